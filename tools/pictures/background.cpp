@@ -22,7 +22,7 @@ namespace {
 
 constexpr double kWidth = 1001.0, kHeight = 159.0;
 constexpr double kSeam = 625.0;        // tray | silver plate
-constexpr double kCheekLeft = 9.0;     // walnut end cheeks
+constexpr double kCheekLeft = 11.0;     // walnut end cheeks
 constexpr double kCheekRight = 986.0;
 const Box kBezel{143.0, 28.0, 556.0, 125.0};
 const Box kGlass{148.0, 32.0, 551.0, 121.0};
@@ -193,33 +193,58 @@ double sdArc(double px, double py, double cx, double cy, double r, double a0, do
     return d0 < d1 ? d0 : d1;
 }
 
+// Distance to an axis-aligned ellipse, first-order estimate (good enough for
+// strokes a pixel or two wide).
+double sdEllipse(double px, double py, double cx, double cy, double rx, double ry) {
+    const double u = (px - cx) / rx, v = (py - cy) / ry;
+    const double r = length(u, v);
+    if (r <= 0.0) return -(rx < ry ? rx : ry);
+    const double grad = length(u / rx, v / ry) / r;
+    return (r - 1.0) / grad;
+}
+
 void drawMenuIcons(Canvas& cv) {
-    const Colour ink = withAlpha(palette::print, 0.8);
+    const Colour ink = withAlpha(palette::print, 0.85);
     // Loop: an almost closed circle with an arrow head at its open end.
     {
-        const double cx = 92.0, cy = 66.0, r = 5.0;
-        const Box clip{cx - 9, cy - 9, cx + 9, cy + 9};
-        const double a0 = -0.35 * kPi, a1 = 1.35 * kPi;
-        fillSdf(cv, clip, [&](double x, double y) { return sdArc(x, y, cx, cy, r, a0, a1) - 0.75; }, ink);
-        const double ex = cx + r * cosine(a0), ey = cy + r * sine(a0);
+        const double cx = 91.0, cy = 66.0, r = 5.2;
+        const Box clip{cx - 10, cy - 10, cx + 10, cy + 10};
+        const double a0 = -0.3 * kPi, a1 = 1.3 * kPi;
+        fillSdf(cv, clip, [&](double x, double y) { return sdArc(x, y, cx, cy, r, a0, a1) - 0.8; }, ink);
+        const double nx = cosine(a0), ny = sine(a0);   // radial direction at the open end
+        const double tx = ny, ty = -nx;                 // pointing into the gap
+        const double ex = cx + r * nx, ey = cy + r * ny;
         fillSdf(cv, clip, [&](double x, double y) {
-            return sdTriangle(x, y, ex - 3.2, ey - 1.6, ex + 1.6, ey - 2.6, ex - 0.4, ey + 2.6) - 0.2;
+            return sdTriangle(x, y, ex + tx * 3.4, ey + ty * 3.4, ex - tx * 0.8 + nx * 3.0, ey - ty * 0.8 + ny * 3.0,
+                              ex - tx * 0.8 - nx * 3.0, ey - ty * 0.8 - ny * 3.0) - 0.15;
         }, ink);
     }
-    // Drum: shell with a top head and two crossed sticks.
+    // Drum: a shell seen from slightly above, with tension cords and two sticks.
     {
-        const double cx = 92.0, cy = 101.0;
-        const Box clip{cx - 10, cy - 12, cx + 10, cy + 8};
+        const double cx = 91.0, cy = 101.0, rx = 6.5, ry = 2.2, top = cy - 2.5, bottom = cy + 3.5;
+        const Box clip{cx - 11, cy - 12, cx + 11, cy + 9};
         fillSdf(cv, clip, [&](double x, double y) {
-            const double shell = sdRoundBox(x, y, {cx - 6.0, cy - 3.0, cx + 6.0, cy + 4.0}, 1.5);
-            return (shell < 0 ? -shell : shell) - 0.7;
+            const double head = sdEllipse(x, y, cx, top, rx, ry);
+            double d = (head < 0 ? -head : head) - 0.7;
+            const double sides = std::min(sdSegment(x, y, cx - rx, top, cx - rx, bottom),
+                                          sdSegment(x, y, cx + rx, top, cx + rx, bottom)) - 0.7;
+            const double base = y > bottom ? sdEllipse(x, y, cx, bottom, rx, ry) : 1e9;
+            d = std::min(d, std::min(sides, (base < 0 ? -base : base) - 0.7));
+            return d;
         }, ink);
         fillSdf(cv, clip, [&](double x, double y) {
-            return sdSegment(x, y, cx - 6.0, cy - 0.4, cx + 6.0, cy - 0.4) - 0.55;
-        }, withAlpha(palette::print, 0.5));
+            double d = 1e9;
+            for (int i = 0; i < 4; ++i) {
+                // One V per quarter of the width: top, bottom, next top.
+                const double xa = cx - rx + i * (rx / 2.0), xb = xa + rx / 4.0, xc = xa + rx / 2.0;
+                d = std::min(d, sdSegment(x, y, xa, top + ry * 0.9, xb, bottom + ry * 0.7));
+                d = std::min(d, sdSegment(x, y, xb, bottom + ry * 0.7, xc, top + ry * 0.9));
+            }
+            return d - 0.45;
+        }, withAlpha(palette::print, 0.55));
         fillSdf(cv, clip, [&](double x, double y) {
-            return std::min(sdSegment(x, y, cx - 6.5, cy - 10.0, cx + 1.5, cy - 4.5),
-                            sdSegment(x, y, cx + 6.5, cy - 10.0, cx - 1.5, cy - 4.5)) - 0.7;
+            return std::min(sdSegment(x, y, cx - 8.5, cy - 10.0, cx + 0.5, top - 0.6),
+                            sdSegment(x, y, cx + 8.5, cy - 10.0, cx - 0.5, top - 0.6)) - 0.65;
         }, ink);
     }
 }
@@ -315,7 +340,7 @@ void drawDisplay(Canvas& cv) {
                 c = brighter(c, 0.045 * (1.0 - clamp01(dx * dx * 0.7 + dy * dy * 0.5)));
                 const double edge = -lcdSdf(x, y);
                 c = mix(palette::lcdShadow, c, smoothstep(0.0, 7.0, edge) * 0.6 + 0.4);
-                if (y >= kTabStripTop) c = brighter(c, -0.045);
+                if (y >= kTabStripTop) c = brighter(c, -0.015);
                 // Faint dot-matrix grid.
                 const int ix = static_cast<int>(floorOf(x)), iy = static_cast<int>(floorOf(y));
                 if (ix % 3 == 2 || iy % 3 == 2) c = brighter(c, -0.025);
@@ -360,6 +385,20 @@ void drawKnobWell(Canvas& cv) {
         const double size = (i == 0 || i == 10) ? 1.35 : (i == 5 ? 1.1 : 0.8);
         fillSdf(cv, clip, [&](double x, double y) { return sdCircle(x, y, px, py, size); }, hex(0x25272a, 0.85));
     }
+    // A small printed speaker under the knob says what it sets.
+    const double sx = cx - 4.0, sy = cy + 39.0;
+    const Box icon{sx - 6, sy - 7, sx + 14, sy + 7};
+    const Colour ink = hex(0x2a2c2f, 0.8);
+    fillSdf(cv, icon, [&](double x, double y) {
+        const double body = sdRoundBox(x, y, {sx - 3.2, sy - 1.6, sx - 0.6, sy + 1.6}, 0.3);
+        const double cone = sdTriangle(x, y, sx - 1.2, sy - 1.6, sx + 2.6, sy - 4.2, sx + 2.6, sy + 4.2) - 0.1;
+        const double cone2 = sdTriangle(x, y, sx - 1.2, sy - 1.6, sx + 2.6, sy + 4.2, sx - 1.2, sy + 1.6) - 0.1;
+        return std::min(body, std::min(cone, cone2));
+    }, ink);
+    fillSdf(cv, icon, [&](double x, double y) {
+        return std::min(sdArc(x, y, sx + 2.0, sy, 3.6, -0.28 * kPi, 0.28 * kPi),
+                        sdArc(x, y, sx + 2.0, sy, 6.2, -0.28 * kPi, 0.28 * kPi)) - 0.55;
+    }, ink);
 }
 
 // Dark plate behind the three effect switches: a strip for the coloured
@@ -401,8 +440,8 @@ void drawBackground(Canvas& cv) {
     drawKnobWell(cv);
     drawEffectsPlate(cv);
     drawWells(cv);
-    drawScrew(cv, 19.0, 11.0, 0.3);
-    drawScrew(cv, 19.0, 148.0, 1.1);
+    drawScrew(cv, 21.0, 11.0, 0.3);
+    drawScrew(cv, 21.0, 148.0, 1.1);
     drawScrew(cv, 613.0, 11.0, 2.0);
     drawScrew(cv, 613.0, 148.0, 0.7);
     drawScrew(cv, 975.0, 11.0, 1.4);

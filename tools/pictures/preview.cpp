@@ -4,6 +4,8 @@
 #include "png_writer.h"
 #include "skin.h"
 
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -134,11 +136,48 @@ void drawPanel(Canvas& out, int top, const PanelState& st, std::map<std::string,
     out.drawCanvas(panel, 0, top);
 }
 
+
+// WCAG relative luminance and contrast ratio (for the legibility report).
+double luminance(const Colour& c) {
+    const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+double contrast(double a, double b) { return a > b ? (a + 0.05) / (b + 0.05) : (b + 0.05) / (a + 0.05); }
+
+// Prints, for every label, the contrast of its text colour (both colours for
+// tabs) against the darkest and the mean background under its text box.
+void reportContrast(const Canvas& background) {
+    std::printf("%-14s %-7s %8s %8s\n", "label", "colour", "mean", "worst");
+    for (const auto& t : kTexts) {
+        const Box b = textBox(t.text, t.bounds, t.font, t.height, t.centred, true);
+        double sum = 0, lo = 1, hi = 0;
+        int n = 0;
+        for (int y = static_cast<int>(b.y0); y < static_cast<int>(b.y1 + 1); ++y)
+            for (int x = static_cast<int>(b.x0); x < static_cast<int>(b.x1 + 1); ++x) {
+                const double l = luminance(background.get(x, y));
+                sum += l;
+                lo = l < lo ? l : lo;
+                hi = l > hi ? l : hi;
+                ++n;
+            }
+        const double mean = sum / n;
+        const std::uint32_t colours[2] = {t.colour, kWhite};
+        for (int k = 0; k < (t.isTab ? 2 : 1); ++k) {
+            const double lt = luminance(argb(colours[k]));
+            const double worst = contrast(lt, lt > mean ? hi : lo);
+            std::printf("%-14s %06x  %8.2f %8.2f%s\n", t.text, static_cast<unsigned>(colours[k] & 0xffffffu),
+                        contrast(lt, mean), worst, worst < 3.0 ? "  LOW" : "");
+        }
+    }
+}
+
 } // namespace
 
 bool writePreview(const std::string& path, int scale, std::string& error) {
     std::map<std::string, Canvas> pics;
     for (const auto& spec : editorPictures()) pics.emplace(spec.name, renderPicture(spec));
+    reportContrast(pics.at("vexorback"));
 
     const PanelState panels[] = {
         {kDisplay, "DISPLAY", "KITS", false, false, 0.67},

@@ -9,7 +9,8 @@
 namespace pictures {
 
 // Writes the preview PNG (one panel per display page, stacked) scaled by an
-// integer factor. Returns false with a message on failure.
+// integer factor, and prints the contrast of every label against the
+// background beneath it. Returns false with a message on failure.
 bool writePreview(const std::string& path, int scale, std::string& error);
 
 } // namespace pictures

@@ -28,8 +28,8 @@ Canvas renderPicture(const PictureSpec& spec);
 namespace palette {
 inline const Colour graphiteTop = hex(0x2c2f34), graphiteBottom = hex(0x1c1e21);
 inline const Colour silverTop = hex(0xd0d1cd), silverBottom = hex(0xb7b8b3);
-inline const Colour lcd = hex(0x3f8a76);          // mid tone: black and white text both read
-inline const Colour lcdShadow = hex(0x2a5e50);
+inline const Colour lcd = hex(0x3a806e);          // mid tone: black and white text both read
+inline const Colour lcdShadow = hex(0x275849);
 inline const Colour keyTop = hex(0x5b5f66), keyBottom = hex(0x3c3f45);
 inline const Colour keyEdge = hex(0x0b0c0e);
 inline const Colour print = hex(0xb4b9bf);         // light legends on the dark tray
