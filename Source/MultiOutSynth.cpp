@@ -1,0 +1,190 @@
+// Construction, lifecycle and the fixed answers the engine gives its host.
+
+#include "MultiOutSynth.h"
+#include "PluginEditor.h"
+
+#include <SoundTouch.h>
+
+static_assert (std::atomic<double>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+               "the audio thread must read shared values without a lock");
+
+// Display names of notes 36 to 83. The octave digit of A, A# and B is one
+// higher than that of the C to G# before them: that is how our key buttons
+// have always been labelled, and saved sessions store these texts.
+const juce::StringArray MultiOutSynth::noteNames {
+    "C1", "C#1", "D1", "D#1", "E1", "F1", "F#1", "G1", "G#1", "A2", "A#2", "B2",
+    "C2", "C#2", "D2", "D#2", "E2", "F2", "F#2", "G2", "G#2", "A3", "A#3", "B3",
+    "C3", "C#3", "D3", "D#3", "E3", "F3", "F#3", "G3", "G#3", "A4", "A#4", "B4",
+    "C4", "C#4", "D4", "D#4", "E4", "F4", "F#4", "G4", "G#4", "A5", "A#5", "B5"
+};
+
+namespace
+{
+    const char* const kitMenuItems[] = {
+        "Samba 1", "Samba 2", "Samba 3", "Samba Reg", "Samba Reg2", "Samba PA", "SambaPA2", "Batucada",
+        "Funk", "Baiao", "Ixexa", "BossaNova", "AfroBrasil", "Afro 2", "Muzenza", "Rumba", "Bolero",
+        "Guaguanco", "Salsa", "Misc 1", "Misc 2", "Misc 3", "Misc 4", "Misc 5"
+    };
+
+    const char* const loopMenuItems[] = {
+        "Samba Lento", "Samba PA", "Samba Reg", "Baiao", "Batucada", "Funk", "PA 91", "PA 105", "Muz 121",
+        "Muz 98", "Muz 138", "Muz 103", "Mara120", "Mara104", "BossaNova", "Bossa 2", "Bossa 3", "Bossa 4",
+        "RastaPe 1", "Xaxado", "Afro 144", "Ixexa 103", "Ixexa 2", "Afro 133", "Afro 102", "AfroIxexa",
+        "SambaRoda", "Umbanda", "Bolero", "Bolero 2", "Salsa 2", "SonMoturno", "Cap Angola", "Cap Caval",
+        "Cap SR 3", "Sao Bento P"
+    };
+
+    constexpr int firstLoopMenuId = 25;
+    constexpr int voicesPerTrack = 2;
+
+    // Enough room for every note a track could be held or latched by.
+    constexpr int heldNotesCapacity = 128;
+}
+
+//==============================================================================
+MultiOutSynth::MultiOutSynth()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      valueTreeState (*this, &undoManager),
+      parameters (valueTreeState),
+      keyboardComponent (keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard)
+{
+    soundTouch = std::make_unique<soundtouch::SoundTouch>();
+
+    stopRequest = false;
+    loopMode = false;
+    latchMode = false;
+    trackLatched.fill (false);
+    loopCounter = 0;
+    trackCounters.fill (0);
+
+    for (auto& held : heldNotes)
+        held.ensureStorageAllocated (heldNotesCapacity);
+
+    addAndMakeVisible (keyboardComponent);
+    keyboardComponent.setAvailableRange (24, 83);
+    keyboardComponent.setKeyPressBaseOctave (3);
+    setSize (560, 70);
+
+    parameters.createAllParameters();
+    valueTreeState.state = juce::ValueTree ("Ritmolux");
+
+    formatManager.registerBasicFormats();
+
+    keyboardState.addListener (this);
+
+    reverbParameters.dryLevel = 0.7f;
+    reverbParameters.roomSize = 0.8f;
+    reverbParameters.damping = 1.0f;
+
+    keyMenu.addColouredItem (1, "Default", juce::Colours::orange);
+
+    for (int i = 0; i < noteNames.size(); ++i)
+        keyMenu.addItem (i + 2, noteNames[i]);
+
+    for (int i = 0; i < (int) std::size (kitMenuItems); ++i)
+        kitMenu.addItem (i + 1, kitMenuItems[i]);
+
+    for (int i = 0; i < (int) std::size (loopMenuItems); ++i)
+        loopMenu.addItem (i + firstLoopMenuId, loopMenuItems[i]);
+
+    syncEnabled = false;
+
+    initProperties();
+
+    kitNumber = 2;
+    stretchRatio = 1.0;
+
+    for (size_t i = 0; i < noteSetting.size(); ++i)
+        noteSetting[i] = defaultNotes[i];
+
+    kits();
+
+    for (size_t i = 0; i < noteSetting.size(); ++i)
+    {
+        noteSetting[i] = defaultNotes[i];
+        keyButtonText[i] = noteNames[noteSetting[i] - 36];
+    }
+
+    bpmOffset = 0;
+
+    for (auto& synth : synths)
+        for (int v = 0; v < voicesPerTrack; ++v)
+            synth.addVoice (new juce::SamplerVoice());
+}
+
+MultiOutSynth::~MultiOutSynth() = default;
+
+//==============================================================================
+const juce::String MultiOutSynth::getName() const          { return "Multi Out Synth PlugIn"; }
+double MultiOutSynth::getTailLengthSeconds() const         { return 0.0; }
+bool MultiOutSynth::acceptsMidi() const                    { return false; }
+bool MultiOutSynth::producesMidi() const                   { return false; }
+bool MultiOutSynth::isMidiEffect() const                   { return false; }
+bool MultiOutSynth::hasEditor() const                      { return true; }
+int MultiOutSynth::getNumPrograms()                        { return 1; }
+int MultiOutSynth::getCurrentProgram()                     { return 0; }
+void MultiOutSynth::setCurrentProgram (int)                {}
+const juce::String MultiOutSynth::getProgramName (int)     { return {}; }
+void MultiOutSynth::changeProgramName (int, const juce::String&) {}
+void MultiOutSynth::updateTrackProperties (const TrackProperties&) {}
+void MultiOutSynth::releaseResources()                     {}
+
+bool MultiOutSynth::canAddBus (bool isInput) const
+{
+    return ! isInput && getBusCount (false) < 16;
+}
+
+bool MultiOutSynth::canRemoveBus (bool isInput) const
+{
+    return ! isInput && getBusCount (false) > 1;
+}
+
+juce::AudioProcessorEditor* MultiOutSynth::createEditor()
+{
+    return new NewProject2AudioProcessorEditor (*this);
+}
+
+//==============================================================================
+int MultiOutSynth::computeLoopLength (int track1Bytes, double stretch, double rateRatio) noexcept
+{
+    // Track 1's byte count over 4 stands for its 16-bit stereo frames at
+    // 44.1 kHz (the header bytes count as a few extra frames).
+    const auto frames = (double) (track1Bytes / 4);
+    const auto length = frames * stretch * rateRatio;
+
+    if (! std::isfinite (length) || length <= 0.0)
+        return 0;
+
+    return (int) juce::jmin (length, (double) std::numeric_limits<int>::max());
+}
+
+void MultiOutSynth::prepareToPlay (double newSampleRate, int samplesPerBlock)
+{
+    samplesPerBlock = juce::jmax (1, samplesPerBlock);
+
+    for (auto& synth : synths)
+        synth.setCurrentPlaybackSampleRate (newSampleRate);
+
+    // Only track 3's reverb follows the device rate; the others keep the
+    // 44.1 kHz tuning they have always been voiced with.
+    reverbs[0].setSampleRate (newSampleRate);
+
+    soundTouch->setChannels (2);
+    soundTouch->setSampleRate ((unsigned int) newSampleRate);
+    soundTouch->flush();
+
+    stretchBuffer.resize (2 * samplesPerBlock);
+    trackBuffer.setSize (2, samplesPerBlock, false, false, false);
+    preparedBlockSize = samplesPerBlock;
+
+    sampleRate = newSampleRate;
+    sampleRateRatio = newSampleRate / 44100.0;
+
+    loopLength = computeLoopLength (sampleSize[0], stretchRatio.load(), sampleRateRatio.load());
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new MultiOutSynth();
+}

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+#include "PluginParameters.h"
+
+namespace soundtouch { class SoundTouch; }
+
+//==============================================================================
+/** The playback engine: eight sample tracks, their trigger modes, tempo,
+    effects, catalogue, key map and saved state.
+
+    Members are public on purpose: the editor drives the engine by writing its
+    flags and calling its operations directly, and the display components
+    (labels, track and key buttons, keyboard, menus) belong here so that they
+    keep their texts while editors come and go.
+
+    Everything the message thread writes and the audio thread reads (or the
+    other way round) is a std::atomic, so neither side ever waits for the other.
+*/
+class MultiOutSynth : public juce::AudioProcessor,
+                      public juce::Component,
+                      public juce::MidiKeyboardState::Listener
+{
+public:
+    static constexpr int numTracks = 8;
+
+    MultiOutSynth();
+    ~MultiOutSynth() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    bool canAddBus (bool isInput) const override;
+    bool canRemoveBus (bool isInput) const override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void updateTrackProperties (const TrackProperties& properties) override;
+
+    void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
+    void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
+
+    //==============================================================================
+    // Tempo (one-BPM steps, host sync).
+    void bpmUp();
+    void bpmDown();
+    void syncOn();
+    void syncOff();
+
+    // Catalogue.
+    void kits();
+    void trackPlay();
+    void kitsUp();
+    void kitsDown();
+    void getDkits();
+    void getDloops();
+    void factKits();
+    void factLoops();
+    /** What factKits() does once kitMenu has returned an id (0 = dismissed). */
+    void applyKitMenuChoice (int chosenId);
+    /** What factLoops() does once loopMenu has returned an id (0 = dismissed). */
+    void applyLoopMenuChoice (int chosenId);
+
+    // Track loading.
+    void updateReader (int trackIndex);
+    void updateReader1();
+    void updateReader2();
+    void updateReader3();
+    void updateReader4();
+    void updateReader5();
+    void updateReader6();
+    void updateReader7();
+    void updateReader8();
+    void loadKitArray();
+
+    // Key map.
+    void openKeyClicked (int track);
+    void openKeyMenu();
+    /** What openKeyMenu() does once keyMenu has returned an id (0 = dismissed). */
+    void applyKeyMenuChoice (int chosenId);
+    void changenote();
+
+    // Program settings file.
+    void initProperties();
+
+    /** The loop length in output samples for the given track-1 byte count,
+        tempo ratio and device/44.1 kHz ratio. */
+    static int computeLoopLength (int track1Bytes, double stretch, double rateRatio) noexcept;
+
+    //==============================================================================
+    std::atomic<double> sampleRate { 44100.0 };
+    std::atomic<double> sampleRateRatio { 1.0 };
+    std::atomic<bool> stopRequest { false };
+    std::atomic<bool> loopMode { false };
+    std::atomic<bool> latchMode { false };
+    std::array<bool, numTracks> trackLatched {};
+    std::atomic<int> loopLength { 0 };
+    std::atomic<double> hostBpm { 120.0 };
+    double nativeBpm = 103.0;
+    std::atomic<double> stretchRatio { 1.0 };
+    juce::Label bpmLabel;
+    int bpmOffset = 0;
+    int currentBpm = 103;
+    bool syncEnabled = false;
+    std::array<std::atomic<int>, numTracks> currentNote {};
+    int pendingNote = 36;
+    const std::array<int, numTracks> defaultNotes { 36, 38, 40, 41, 43, 45, 47, 48 };
+    static const juce::StringArray noteNames;
+    std::array<juce::String, numTracks> keyButtonText;
+    juce::Label kitNameLabel;
+    juce::Label styleLabel;
+    juce::Label kitIdLabel;
+    int keyTrack = 1;
+    std::atomic<int> kitNumber { 2 };
+    std::array<const void*, numTracks> sampleData {};
+    std::array<int, numTracks> sampleSize {};
+    std::array<juce::String, numTracks> instrumentNames;
+    std::array<int, numTracks> noteSetting {};
+    std::array<juce::TextButton, numTracks> trackButtons;
+    std::array<juce::TextButton, numTracks> keyButtons;
+    juce::PopupMenu keyMenu;
+    juce::PopupMenu kitMenu;
+    juce::PopupMenu loopMenu;
+    juce::AudioProcessorValueTreeState valueTreeState;
+    juce::UndoManager undoManager;
+    PluginParameters parameters;
+    juce::AudioBuffer<float> trackBuffer;
+    juce::MidiKeyboardState keyboardState;
+    juce::MidiKeyboardComponent keyboardComponent;
+    std::unique_ptr<soundtouch::SoundTouch> soundTouch;
+    juce::Array<float> stretchBuffer;
+    juce::ApplicationProperties appProperties;
+    int loopCounter = 0;
+    std::array<int, numTracks> trackCounters {};
+    std::array<juce::SortedSet<int>, numTracks> heldNotes;
+    std::array<juce::IIRFilter, 16> filters;
+    std::array<juce::Reverb, 4> reverbs;
+    juce::Reverb::Parameters reverbParameters;
+    juce::AudioFormatManager formatManager;
+    std::array<juce::Synthesiser, numTracks> synths;
+    std::array<juce::SynthesiserSound::Ptr, numTracks> sounds;
+
+    /** The block size given to the last prepareToPlay(); longer host blocks
+        are processed in slices of at most this many samples. */
+    int preparedBlockSize = 0;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiOutSynth)
+};

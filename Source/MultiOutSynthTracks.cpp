@@ -1,0 +1,72 @@
+// Track loading: turning a track's embedded WAV bytes into the one sampler
+// sound its synthesiser plays.
+
+#include "MultiOutSynth.h"
+
+namespace
+{
+    constexpr double attackSeconds = 0.0;
+    constexpr double releaseSeconds = 0.1;
+    constexpr double maxSampleSeconds = 7.0;
+}
+
+void MultiOutSynth::updateReader (int trackIndex)
+{
+    if (! juce::isPositiveAndBelow (trackIndex, numTracks))
+        return;
+
+    const auto i = (size_t) trackIndex;
+    const auto note = noteSetting[i];
+    currentNote[i] = note;
+
+    // A note outside MIDI's range could never be played, and would be an
+    // out-of-range bit index for the sound's note set.
+    if (! juce::isPositiveAndBelow (note, 128) || sampleData[i] == nullptr || sampleSize[i] <= 0)
+        return;
+
+    // The stream copies the bytes so that the reader owns everything it reads.
+    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (
+        std::make_unique<juce::MemoryInputStream> (sampleData[i], (size_t) sampleSize[i], true)));
+
+    if (reader == nullptr)
+        return; // unreadable data: the track keeps its previous sound
+
+    juce::BigInteger notes;
+    notes.setBit (note);
+
+    // Decode before touching the synthesiser, so that the audio thread only
+    // ever waits for the synthesiser's lock for the two quick list edits below.
+    juce::SynthesiserSound::Ptr sound (new juce::SamplerSound ("Voice", *reader, notes, note,
+                                                               attackSeconds, releaseSeconds, maxSampleSeconds));
+
+    auto& synth = synths[i];
+
+    if (synth.getNumSounds() > 0)
+        synth.removeSound (0);
+
+    sounds[i] = sound;
+    synth.addSound (sounds[i]);
+}
+
+void MultiOutSynth::updateReader1() { updateReader (0); }
+void MultiOutSynth::updateReader2() { updateReader (1); }
+void MultiOutSynth::updateReader3() { updateReader (2); }
+void MultiOutSynth::updateReader4() { updateReader (3); }
+void MultiOutSynth::updateReader5() { updateReader (4); }
+void MultiOutSynth::updateReader6() { updateReader (5); }
+void MultiOutSynth::updateReader7() { updateReader (6); }
+void MultiOutSynth::updateReader8() { updateReader (7); }
+
+void MultiOutSynth::loadKitArray()
+{
+    for (int i = 0; i < numTracks; ++i)
+        updateReader (i);
+
+    for (size_t i = 0; i < trackButtons.size(); ++i)
+        trackButtons[i].setButtonText (instrumentNames[i]);
+
+    bpmLabel.setText (juce::String (nativeBpm), juce::dontSendNotification);
+    bpmOffset = 0;
+    sampleRateRatio = sampleRate.load() / 44100.0;
+    loopLength = computeLoopLength (sampleSize[0], stretchRatio.load(), sampleRateRatio.load());
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+//==============================================================================
+/** The engine's 19 automatable parameters, the plain copies of their values
+    that the audio callback reads, and the attachments that bind the editor's
+    controls to them.
+
+    The copies are atomics of the same width as the values they mirror: the
+    parameter listeners and the editor write them on whatever thread changes a
+    parameter, and the audio thread reads them without ever waiting.
+*/
+class PluginParameters
+{
+public:
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+
+    //==============================================================================
+    /** Copies a float parameter into its atomic variable (times scale). */
+    class FloatListener : public juce::AudioProcessorValueTreeState::Listener
+    {
+    public:
+        FloatListener (std::atomic<float>& targetToUse, float scaleToUse) noexcept
+            : target (targetToUse), scale (scaleToUse) {}
+
+        void parameterChanged (const juce::String&, float newValue) override
+        {
+            target.store (scale * newValue);
+        }
+
+        std::atomic<float>& target;
+        float scale;
+    };
+
+    /** Turns a switch parameter into its atomic bool (on at 0.5 and above). */
+    class BoolListener : public juce::AudioProcessorValueTreeState::Listener
+    {
+    public:
+        explicit BoolListener (std::atomic<bool>& targetToUse) noexcept : target (targetToUse) {}
+
+        void parameterChanged (const juce::String&, float newValue) override
+        {
+            target.store (newValue >= 0.5f);
+        }
+
+        std::atomic<bool>& target;
+    };
+
+    //==============================================================================
+    explicit PluginParameters (juce::AudioProcessorValueTreeState& state);
+    ~PluginParameters();
+
+    /** Adds the 19 parameters to the tree and registers their listeners. */
+    void createAllParameters();
+
+    /** Binds the editor's 19 controls to their parameters (dropping any
+        earlier binding first). */
+    void attachControls (juce::Slider& level, juce::Slider& high, juce::Slider& notch, juce::Slider& reverbAmount,
+                         juce::TextButton& ef3, juce::TextButton& ef4, juce::TextButton& ef5, juce::TextButton& ef6,
+                         juce::ImageButton& hpf, juce::ImageButton& lpf, juce::ImageButton& revSwitch,
+                         juce::Slider& vol1, juce::Slider& vol2, juce::Slider& vol3, juce::Slider& vol4,
+                         juce::Slider& vol5, juce::Slider& vol6, juce::Slider& vol7, juce::Slider& vol8);
+
+    /** Releases every attachment; safe to call repeatedly. */
+    void detachControls();
+
+    /** Number of attachments currently held (0 or 19). */
+    int getNumAttachments() const noexcept;
+
+    //==============================================================================
+    // Text conversions of the two kinds of parameter.
+    static juce::String numberToText (float value);
+    static float textToNumber (const juce::String& text);
+    static juce::String switchToText (float value);
+    static float textToSwitch (const juce::String& text);
+
+    //==============================================================================
+    std::array<std::atomic<float>, 8> vol;
+    std::atomic<bool> isHi { false };
+    std::atomic<bool> isNo { false };
+    std::atomic<bool> isRev { false };
+    std::atomic<float> level { 0.75f };
+    std::atomic<float> high { 50.0f };
+    std::atomic<float> notch { 2000.0f };
+    std::atomic<float> rev { 0.15f };
+    std::atomic<bool> eff3 { false };
+    std::atomic<bool> eff4 { false };
+    std::atomic<bool> eff5 { false };
+    std::atomic<bool> eff6 { false };
+
+    juce::AudioProcessorValueTreeState& treeState;
+
+    std::unique_ptr<SliderAttachment> levelAttachment, highAttachment, notchAttachment, revAttachment;
+    std::unique_ptr<ButtonAttachment> eff3Attachment, eff4Attachment, eff5Attachment, eff6Attachment;
+    std::unique_ptr<ButtonAttachment> isHiAttachment, isNoAttachment, isRevAttachment;
+    std::array<std::unique_ptr<SliderAttachment>, 8> volAttachments;
+
+    FloatListener levelListener, highListener, notchListener, revListener;
+    BoolListener eff3Listener, eff4Listener, eff5Listener, eff6Listener;
+    BoolListener isHiListener, isNoListener, isRevListener;
+    std::array<FloatListener, 8> volListeners;
+
+    //==============================================================================
+    static const juce::String vol1_Id, vol1_Name, vol1_Label;
+    static const juce::String vol2_Id, vol2_Name, vol2_Label;
+    static const juce::String vol3_Id, vol3_Name, vol3_Label;
+    static const juce::String vol4_Id, vol4_Name, vol4_Label;
+    static const juce::String vol5_Id, vol5_Name, vol5_Label;
+    static const juce::String vol6_Id, vol6_Name, vol6_Label;
+    static const juce::String vol7_Id, vol7_Name, vol7_Label;
+    static const juce::String vol8_Id, vol8_Name, vol8_Label;
+    static const juce::String isHi_Id, isHi_Name, isHi_Label;
+    static const juce::String isNo_Id, isNo_Name, isNo_Label;
+    static const juce::String isRev_Id, isRev_Name, isRev_Label;
+    static const juce::String level_Id, level_Name, level_Label;
+    static const juce::String high_Id, high_Name, high_Label;
+    static const juce::String notch_Id, notch_Name, notch_Label;
+    static const juce::String rev_Id, rev_Name, rev_Label;
+    static const juce::String eff3_Id, eff3_Name, eff3_Label;
+    static const juce::String eff4_Id, eff4_Name, eff4_Label;
+    static const juce::String eff5_Id, eff5_Name, eff5_Label;
+    static const juce::String eff6_Id, eff6_Name, eff6_Label;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginParameters)
+};

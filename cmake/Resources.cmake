@@ -1,0 +1,52 @@
+# Embeds the 88 files of Images/ into the program as read-only arrays.
+#
+# JUCE's binary-data generator names each array after its file name alone, so
+# every file is staged under the name resource_Images_<file> first: the code
+# then refers to BinaryData::resource_Images_surdo_wav and
+# BinaryData::resource_Images_surdo_wavSize, whatever platform builds it.
+
+set(RITMOLUX_RESOURCE_FILES
+    # pictures
+    vexorback.png knobf.png knobb.png butup.png butdown.png ledoff.png ledon.png
+    ledofon.png ledonon.png stopb.png stopbd.png playboff.png playboffd.png
+    playbon.png playbond.png butof.png buton.png butonc.png butonb.png
+    # fonts
+    arcade.ttf orbitronmedium.ttf
+    # one-shots and loops
+    agocapo.wav agofun.wav agogo1.wav agogo2.wav agoixe.wav agomar.wav
+    aguidavi1.wav aguidavi2.wav alfaia.wav apito.wav apito2.wav atabaq.wav
+    bdixexa.wav bdrum.wav bongoh.wav bongohi.wav bongol.wav caixa.wav
+    cajon2.wav cajon3.wav caloop.wav casc.wav castan.wav choc.wav clap2.wav
+    claps.wav clave.wav cmar.wav congac.wav congao.wav cowguiro.wav crash.wav
+    cuica1.wav cuica2.wav guiro.wav hh.wav hhbaiao.wav hhhigh.wav hhixexa.wav
+    madeira.wav muz4bac.wav muz4caixa.wav muz4full.wav muz4hh.wav muz4rep.wav
+    muz4surdo.wav muz4timb.wav openh.wav pancap.wav pandeiro1.wav
+    pandeiro2.wav panhi.wav panlow.wav panlow2.wav prato.wav reco.wav
+    repique.wav sdsamba.wav shaker.wav snare.wav surdo.wav surdob.wav
+    tamborim.wav timbal.wav triloop.wav zab1.wav zab2.wav)
+
+set(RITMOLUX_IMAGES_DIR "${CMAKE_CURRENT_SOURCE_DIR}/Images" CACHE PATH "Folder holding the resource files to embed")
+
+set(_staged)
+set(_missing)
+foreach(_file IN LISTS RITMOLUX_RESOURCE_FILES)
+    set(_src "${RITMOLUX_IMAGES_DIR}/${_file}")
+    if(EXISTS "${_src}")
+        set(_dst "${CMAKE_CURRENT_BINARY_DIR}/resources/resource_Images_${_file}")
+        configure_file("${_src}" "${_dst}" COPYONLY)
+        list(APPEND _staged "${_dst}")
+    else()
+        list(APPEND _missing "${_file}")
+    endif()
+endforeach()
+
+if(_missing)
+    message(FATAL_ERROR "${RITMOLUX_IMAGES_DIR} lacks these resource files: ${_missing}")
+endif()
+
+juce_add_binary_data(ritmolux_resources
+    HEADER_NAME BinaryData.h
+    NAMESPACE BinaryData
+    SOURCES ${_staged})
+
+set_target_properties(ritmolux_resources PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
