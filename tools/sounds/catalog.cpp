@@ -1,0 +1,285 @@
+#include "catalog.h"
+
+#include "instruments.h"
+#include "mastering.h"
+#include "synth.h"
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+
+namespace snd {
+
+namespace {
+
+// How a one-shot is made and placed.
+struct Recipe {
+    const char* name;
+    std::function<Buf(const Ctx&)> synth;
+    double pan;     // stereo position (stereo files)
+    double roomDb;  // room level offset from the default
+    double trimDb;  // loudness trim (by ear: e.g. bright sounds read louder)
+    double fadeMs;  // end fade, 0 = default
+    const char* what;
+};
+
+const std::vector<Recipe>& recipes() {
+    using C = const Ctx&;
+    static const std::vector<Recipe> r = {
+        // Agogo pairs: 1/2 a fourth apart, capo/fun a fourth apart, ixe/mar a fifth.
+        {"agocapo", [](C c) { return agogo(c, 880, 0.75, 1.0); }, -0.3, 0, 0, 0, "Agogo, capoeira high bell, open ring"},
+        {"agofun", [](C c) { return agogo(c, 660, 0.65, 0.9); }, -0.3, 0, 0, 0, "Agogo, low bell, open ring"},
+        {"agogo1", [](C c) { return agogo(c, 1040, 0.32, 1.0); }, -0.25, 0, 0, 0, "Agogo, high bell"},
+        {"agogo2", [](C c) { return agogo(c, 780, 0.34, 1.0); }, -0.25, 0, 0, 0, "Agogo, low bell, a fourth below the high one"},
+        {"agoixe", [](C c) { return agogo(c, 930, 0.4, 0.6); }, -0.2, 0, 0, 0, "Agogo for ijexa, high bell, soft stroke"},
+        {"agomar", [](C c) { return agogo(c, 620, 0.2, 1.0); }, -0.2, 0, 0, 0, "Agogo, low bell, short dampened stroke"},
+        {"aguidavi1", [](C c) { return aguidavi(c, 1); }, 0.15, 0, 0, 0, "Aguidavi stick on atabaque, open stroke"},
+        {"aguidavi2", [](C c) { return aguidavi(c, 2); }, 0.2, 0, 0, 0, "Aguidavi stick on small atabaque, pressed stroke"},
+        {"alfaia", [](C c) { return alfaia(c); }, 0, 0, 0, 0, "Alfaia, rope-tuned maracatu bass drum"},
+        {"apito", [](C c) { return apito(c, 1); }, 0.1, 0, -1, 0, "Apito, samba whistle, short trilled blast"},
+        {"apito2", [](C c) { return apito(c, 2); }, 0.1, 0, -1, 0, "Apito, two-tone whistle, long trilled blast"},
+        {"atabaq", [](C c) { return atabaque(c); }, -0.1, 0, 0, 0, "Atabaque, open hand stroke"},
+        {"bdixexa", [](C c) { return bassDrum(c, 47, true); }, 0, 0, 0, 0, "Bass drum for ijexa, felt beater"},
+        {"bdrum", [](C c) { return bassDrum(c, 54, false); }, 0, 0, 0, 0, "Bass drum, hard beater"},
+        {"bongoh", [](C c) { return bongo(c, 520, Stroke::Open); }, 0.2, 0, 0, 0, "Bongo, high drum (macho), open tone"},
+        {"bongohi", [](C c) { return bongo(c, 560, Stroke::Slap); }, 0.2, 0, 0, 0, "Bongo, high drum, fingertip slap"},
+        {"bongol", [](C c) { return bongo(c, 330, Stroke::Open); }, 0.1, 0, 0, 0, "Bongo, low drum (hembra), open tone"},
+        {"caixa", [](C c) { return caixa(c, 235, 0.08); }, -0.15, 0, 0, 0, "Caixa, samba snare drum, single stroke"},
+        {"cajon2", [](C c) { return cajon(c, Stroke::Open); }, 0, 0, 0, 0, "Cajon, bass stroke"},
+        {"cajon3", [](C c) { return cajon(c, Stroke::Slap); }, 0, 0, 0, 0, "Cajon, slap with snare buzz"},
+        {"caloop", [](C c) { return caixaFigure(c); }, -0.15, 0, 0, 0, "Caixa pick-up figure at 103 BPM"},
+        {"casc", [](C c) { return cascara(c); }, 0.25, 0, 0, 0, "Cascara, stick on the timbale shell"},
+        {"castan", [](C c) { return castanets(c); }, 0.2, 0, 0, 0, "Castanets"},
+        {"choc", [](C c) { return chocalho(c); }, 0.3, 0, 0, 0, "Chocalho, frame shaker with metal jingles"},
+        {"clap2", [](C c) { return claps(c, false); }, -0.1, 0, 0, 0, "Hand clap, one player"},
+        {"claps", [](C c) { return claps(c, true); }, 0, 0, 0, 0, "Hand claps, group"},
+        {"clave", [](C c) { return clave(c); }, 0.3, 0, 0, 0, "Claves"},
+        {"cmar", [](C c) { return surdo(c, 55, Stroke::Muted); }, 0, 0, 0, 0, "Surdo de marcacao, muted stroke"},
+        {"congac", [](C c) { return conga(c, Stroke::Slap); }, 0.15, 0, 0, 0, "Conga, closed slap"},
+        {"congao", [](C c) { return conga(c, Stroke::Open); }, 0.15, 0, 0, 0, "Conga, open tone"},
+        {"cowguiro", [](C c) { return cowGuiro(c); }, -0.2, 0, 0, 0, "Cowbell guiro, scraped bell"},
+        {"crash", [](C c) { return crash(c); }, 0, 0, 0, 250, "Crash cymbal"},
+        {"cuica1", [](C c) { return cuica(c, 1); }, 0, 0, 0, 0, "Cuica, high squeak gliding up"},
+        {"cuica2", [](C c) { return cuica(c, 2); }, 0, 0, 0, 0, "Cuica, low whoop up and down"},
+        {"guiro", [](C c) { return guiro(c); }, 0.25, 0, 0, 0, "Guiro, long scrape"},
+        {"hh", [](C c) { return hihat(c, HatKind::Closed); }, 0.25, 0, -1, 0, "Hi-hat, closed"},
+        {"hhbaiao", [](C c) { return hihat(c, HatKind::OpenClose); }, 0.25, 0, -1, 0, "Hi-hat for baiao, opened then closed with the foot"},
+        {"hhhigh", [](C c) { return hihat(c, HatKind::High); }, 0.25, 0, -1, 0, "Hi-hat, small and high, closed"},
+        {"hhixexa", [](C c) { return hihat(c, HatKind::Loose); }, 0.25, 0, -1, 0, "Hi-hat for ijexa, loose"},
+        {"madeira", [](C c) { return woodblock(c); }, 0.25, 0, 0, 0, "Madeira, slit woodblock"},
+        {"openh", [](C c) { return hihat(c, HatKind::Open); }, 0.25, 0, -1, 0, "Hi-hat, open"},
+        {"pancap", [](C c) { return pandeiro(c, PandStroke::Capoeira); }, -0.15, 0, 0, 0, "Pandeiro for capoeira, open stroke"},
+        {"pandeiro1", [](C c) { return pandeiro(c, PandStroke::Tip); }, 0, 0, 0, 0, "Pandeiro, fingertip stroke, jingles"},
+        {"pandeiro2", [](C c) { return pandeiro(c, PandStroke::ThumbMono); }, 0, 0, 0, 0, "Pandeiro, open thumb stroke"},
+        {"panhi", [](C c) { return pandeiro(c, PandStroke::Slap); }, -0.15, 0, 0, 0, "Pandeiro, slap (tapa)"},
+        {"panlow", [](C c) { return pandeiro(c, PandStroke::Thumb); }, -0.15, 0, 0, 0, "Pandeiro, low open thumb stroke"},
+        {"panlow2", [](C c) { return pandeiro(c, PandStroke::Press); }, -0.15, 0, 0, 0, "Pandeiro, low stroke bent up by a pressing finger"},
+        {"prato", [](C c) { return prato(c); }, -0.2, 0, 0, 0, "Prato, clashed hand cymbals"},
+        {"reco", [](C c) { return recoReco(c); }, 0.25, 0, 0, 0, "Reco-reco, metal springs scraped"},
+        {"repique", [](C c) { return repique(c, Stroke::Rim); }, 0.2, 0, 0, 0, "Repique, rim stroke"},
+        {"sdsamba", [](C c) { return snare(c, true); }, -0.1, 0, 0, 0, "Samba snare, rimshot"},
+        {"shaker", [](C c) { return shaker(c); }, 0, 0, 0, 0, "Shaker (ganza), forward stroke"},
+        {"snare", [](C c) { return snare(c, false); }, -0.1, 0, 0, 0, "Snare drum"},
+        {"surdo", [](C c) { return surdo(c, 55, Stroke::Open); }, 0, 0, 0, 0, "Surdo de primeira, open stroke"},
+        {"surdob", [](C c) { return surdo(c, 62, Stroke::Open); }, 0.05, 0, 0, 0, "Surdo de segunda, a tone higher, open stroke"},
+        {"tamborim", [](C c) { return tamborim(c); }, 0, 0, 0, 0, "Tamborim, stick stroke"},
+        {"timbal", [](C c) { return timbal(c, Stroke::Open); }, 0, 0, 0, 0, "Timbal (timbau), open hand stroke"},
+        {"triloop", [](C c) { return triangleFigure(c); }, 0.3, 0, 0, 0, "Triangle figure at 103 BPM"},
+        {"zab1", [](C c) { return shekere(c); }, 0.25, 0, 0, 0, "Xequere, beaded gourd shaken back and forth"},
+        {"zab2", [](C c) { return caxixi(c); }, 0.3, 0, 0, 0, "Caxixi, basket rattle, single stroke"},
+    };
+    return r;
+}
+
+const Recipe* findRecipe(const std::string& name) {
+    for (const Recipe& r : recipes())
+        if (name == r.name) return &r;
+    return nullptr;
+}
+
+SoundSpec spec(const char* name, uint32_t bytes, int ch, int rate, uint32_t frames, Layout lay, uint32_t extra) {
+    SoundSpec s;
+    s.name = name;
+    s.bytes = bytes;
+    s.fmt.channels = ch;
+    s.fmt.rate = rate;
+    s.fmt.frames = frames;
+    s.fmt.layout = lay;
+    s.fmt.extraBytes = extra;
+    s.loop = s.name.rfind("muz4", 0) == 0;
+    if (s.loop) {
+        s.what = "Muzenza 103 samba-reggae loop, 8 beats at 103 BPM";
+    } else if (const Recipe* r = findRecipe(name)) {
+        s.what = r->what;
+    }
+    return s;
+}
+
+}  // namespace
+
+const std::vector<SoundSpec>& soundTable() {
+    static const std::vector<SoundSpec> t = {
+        spec("agocapo", 88020, 2, 44100, 21994, Layout::Plain, 0),
+        spec("agofun", 71916, 2, 44100, 17968, Layout::Plain, 0),
+        spec("agogo1", 36080, 2, 44100, 9009, Layout::Plain, 0),
+        spec("agogo2", 39188, 2, 44100, 9786, Layout::Plain, 0),
+        spec("agoixe", 43248, 2, 44100, 10801, Layout::Plain, 0),
+        spec("agomar", 35008, 2, 44100, 8741, Layout::Plain, 0),
+        spec("aguidavi1", 27608, 2, 44100, 6891, Layout::Plain, 0),
+        spec("aguidavi2", 29392, 2, 44100, 7337, Layout::Plain, 0),
+        spec("alfaia", 55888, 1, 44100, 27922, Layout::Plain, 0),
+        spec("apito", 28640, 2, 44100, 7149, Layout::Plain, 0),
+        spec("apito2", 86116, 2, 44100, 21518, Layout::Plain, 0),
+        spec("atabaq", 64932, 2, 44100, 16222, Layout::Plain, 0),
+        spec("bdixexa", 99272, 2, 44100, 24807, Layout::Plain, 0),
+        spec("bdrum", 40934, 1, 44100, 20445, Layout::Plain, 0),
+        spec("bongoh", 28588, 2, 44100, 7136, Layout::Plain, 0),
+        spec("bongohi", 29820, 2, 44100, 7444, Layout::Plain, 0),
+        spec("bongol", 33120, 2, 44100, 8269, Layout::Plain, 0),
+        spec("caixa", 15732, 2, 44100, 3922, Layout::Plain, 0),
+        spec("cajon2", 37036, 2, 44100, 9248, Layout::Plain, 0),
+        spec("cajon3", 36140, 2, 44100, 9024, Layout::Plain, 0),
+        spec("caloop", 49552, 2, 44100, 12377, Layout::Plain, 0),
+        spec("casc", 54892, 2, 44100, 13703, Layout::Junk, 28),
+        spec("castan", 33252, 2, 44100, 8293, Layout::Junk, 28),
+        spec("choc", 30036, 2, 44100, 7498, Layout::Plain, 0),
+        spec("clap2", 42500, 2, 44100, 10614, Layout::Plain, 0),
+        spec("claps", 60196, 2, 44100, 15038, Layout::Plain, 0),
+        spec("clave", 21720, 2, 44100, 5410, Layout::Junk, 28),
+        spec("cmar", 13862, 1, 44100, 6909, Layout::Plain, 0),
+        spec("congac", 23674, 2, 44100, 5512, Layout::IXml, 1574),
+        spec("congao", 45726, 2, 44100, 11025, Layout::IXml, 1574),
+        spec("cowguiro", 92924, 2, 44100, 23211, Layout::Junk, 28),
+        spec("crash", 306092, 1, 48000, 153024, Layout::Plain, 0),
+        spec("cuica1", 28780, 1, 44100, 14368, Layout::Plain, 0),
+        spec("cuica2", 43198, 1, 44100, 21577, Layout::Plain, 0),
+        spec("guiro", 58700, 2, 44100, 14655, Layout::Junk, 28),
+        spec("hh", 18140, 2, 44100, 4524, Layout::Plain, 0),
+        spec("hhbaiao", 62480, 2, 44100, 15609, Layout::Plain, 0),
+        spec("hhhigh", 22096, 2, 44100, 5513, Layout::Plain, 0),
+        spec("hhixexa", 38336, 2, 44100, 9573, Layout::Plain, 0),
+        spec("madeira", 58300, 2, 44100, 14564, Layout::Plain, 0),
+        spec("muz4bac", 822140, 2, 44100, 205515, Layout::Junk, 28),
+        spec("muz4caixa", 822140, 2, 44100, 205515, Layout::Junk, 28),
+        spec("muz4full", 822140, 2, 44100, 205515, Layout::Junk, 28),
+        spec("muz4hh", 822140, 2, 44100, 205515, Layout::Junk, 28),
+        spec("muz4rep", 822140, 2, 44100, 205515, Layout::Junk, 28),
+        spec("muz4surdo", 822140, 2, 44100, 205515, Layout::Junk, 28),
+        spec("muz4timb", 822140, 2, 44100, 205515, Layout::Junk, 28),
+        spec("openh", 40214, 2, 44100, 9647, Layout::IXml, 1574),
+        spec("pancap", 47592, 2, 44100, 11887, Layout::Plain, 0),
+        spec("pandeiro1", 16024, 1, 44100, 7990, Layout::Plain, 0),
+        spec("pandeiro2", 23932, 1, 44100, 11944, Layout::Plain, 0),
+        spec("panhi", 36376, 2, 44100, 8689, Layout::IXml, 1568),
+        spec("panlow", 44180, 2, 44100, 11025, Layout::Junk, 28),
+        spec("panlow2", 51398, 2, 44100, 12416, Layout::IXml, 1682),
+        spec("prato", 42820, 2, 44100, 10694, Layout::Plain, 0),
+        spec("reco", 54094, 2, 44100, 13090, Layout::IXml, 1682),
+        spec("repique", 72190, 2, 44100, 17614, Layout::IXml, 1682),
+        spec("sdsamba", 76136, 2, 44100, 19023, Layout::Plain, 0),
+        spec("shaker", 20538, 1, 44100, 10247, Layout::Plain, 0),
+        spec("snare", 54694, 2, 44100, 13240, Layout::IXml, 1682),
+        spec("surdo", 70100, 1, 44100, 35028, Layout::Plain, 0),
+        spec("surdob", 156758, 2, 44100, 38756, Layout::IXml, 1682),
+        spec("tamborim", 19562, 1, 44100, 9759, Layout::Plain, 0),
+        spec("timbal", 40546, 1, 44100, 20251, Layout::Plain, 0),
+        spec("triloop", 128932, 2, 44100, 32222, Layout::Plain, 0),
+        spec("zab1", 91632, 2, 44100, 22897, Layout::Plain, 0),
+        spec("zab2", 45408, 2, 44100, 11341, Layout::Plain, 0),
+    };
+    return t;
+}
+
+std::vector<int16_t> renderOneShot(const SoundSpec& s) {
+    const Recipe* r = findRecipe(s.name);
+    if (!r) throw std::runtime_error("no recipe for " + s.name);
+    const double sr = s.fmt.rate;
+    const size_t n = s.fmt.frames;
+    Rng rng(hashString(s.name));
+    const Ctx c{sr, n, 1.0, &rng};
+    Buf dry = r->synth(c);
+    dry.resize(n, 0.0);
+    removeDc(dry, sr);
+
+    Room room;
+    room.pan = r->pan;
+    room.erDb += r->roomDb;
+    room.lateDb += r->roomDb;
+    room.seed = hashString(s.name + "/room");
+    std::vector<Buf> ch;
+    Buf l, rr;
+    if (s.fmt.channels == 2) {
+        renderRoom(dry, sr, room, l, rr);
+        ch = {l, rr};
+    } else {
+        // Mono files stay drier: a mono sample is usually panned and mixed
+        // into a room of its own.
+        room.pan = 0;
+        room.erDb -= 4;
+        room.lateDb -= 4;
+        renderRoom(dry, sr, room, l, rr);
+        Buf m(n);
+        for (size_t i = 0; i < n; ++i) m[i] = 0.5 * (l[i] + rr[i]);
+        ch = {m};
+    }
+
+    // Fades: a few samples in (the first sample is silence, no step from
+    // the sampler's zero), and a raised cosine out so the file never ends
+    // on a click even where a tail is still ringing.
+    const size_t inLen = 8;
+    double fadeSec = r->fadeMs > 0 ? r->fadeMs * 0.001 : std::clamp(0.12 * n / sr, 0.005, 0.06);
+    const size_t outLen = static_cast<size_t>(fadeSec * sr);
+    Buf gainEnv(n, 1.0);
+    fadeIn(gainEnv, inLen);
+    fadeOut(gainEnv, outLen);
+    for (Buf& b : ch)
+        for (size_t i = 0; i < n; ++i) b[i] *= gainEnv[i];
+
+    // Loudness match across the kit. Peaks above the ceiling are limited,
+    // by 6 dB at most; a sound that would need more stays quieter instead.
+    const double loud = loudnessDb(ch, sr);
+    double g = dbToGain(kTargetLoudnessDb + r->trimDb - loud);
+    double peak = 0.0;
+    for (const Buf& b : ch) peak = std::max(peak, peakAbs(b));
+    const double ceiling = dbToGain(kCeilingDb);
+    g = std::min(g, ceiling * dbToGain(6.0) / peak);
+    for (Buf& b : ch) scale(b, g);
+    limitPeaks(ch, sr, ceiling);
+
+    Rng dither(hashString(s.name + "/dither"));
+    return toPcm16(ch, gainEnv, dither);
+}
+
+std::string ixmlFor(const SoundSpec& s) {
+    std::string x;
+    x += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    x += "<BWFXML>\n";
+    x += "  <IXML_VERSION>1.61</IXML_VERSION>\n";
+    x += "  <PROJECT>Ritmolux</PROJECT>\n";
+    x += "  <SCENE>" + s.name + "</SCENE>\n";
+    x += "  <TAKE>1</TAKE>\n";
+    x += "  <NOTE>" + s.what + ". Synthesised by tools/sounds (no recording).</NOTE>\n";
+    x += "  <SPEED>\n";
+    x += "    <FILE_SAMPLE_RATE>" + std::to_string(s.fmt.rate) + "</FILE_SAMPLE_RATE>\n";
+    x += "    <AUDIO_BIT_DEPTH>16</AUDIO_BIT_DEPTH>\n";
+    x += "  </SPEED>\n";
+    x += "  <TRACK_LIST>\n";
+    x += "    <TRACK_COUNT>" + std::to_string(s.fmt.channels) + "</TRACK_COUNT>\n";
+    for (int c = 1; c <= s.fmt.channels; ++c) {
+        const char* label = s.fmt.channels == 1 ? "Mono" : (c == 1 ? "Left" : "Right");
+        x += "    <TRACK>\n";
+        x += "      <CHANNEL_INDEX>" + std::to_string(c) + "</CHANNEL_INDEX>\n";
+        x += "      <INTERLEAVE_INDEX>" + std::to_string(c) + "</INTERLEAVE_INDEX>\n";
+        x += "      <NAME>" + std::string(label) + "</NAME>\n";
+        x += "    </TRACK>\n";
+    }
+    x += "  </TRACK_LIST>\n";
+    x += "</BWFXML>\n";
+    if (x.size() > s.fmt.extraBytes) throw std::runtime_error("iXML for " + s.name + " does not fit its chunk");
+    // Trailing white space after the root element is well-formed XML; it
+    // pads the chunk to the size the program expects.
+    x.append(s.fmt.extraBytes - x.size(), ' ');
+    return x;
+}
+
+}  // namespace snd

@@ -1,0 +1,28 @@
+// The 67 sample files: name, exact format and size, what each one is, and
+// how to render it.
+#pragma once
+
+#include "wav.h"
+
+#include <string>
+#include <vector>
+
+namespace snd {
+
+struct SoundSpec {
+    std::string name;  // file stem: "surdo" -> surdo.wav
+    uint32_t bytes;    // exact file size the program embeds
+    WavFormat fmt;
+    bool loop;         // part of the 103 BPM loop set
+    std::string what;  // what the sound is (iXML note, report)
+};
+
+const std::vector<SoundSpec>& soundTable();
+
+// Renders a one-shot to interleaved 16-bit (loops come from renderLoops()).
+std::vector<int16_t> renderOneShot(const SoundSpec& s);
+
+// The iXML payload for a file with that layout, exactly fmt.extraBytes long.
+std::string ixmlFor(const SoundSpec& s);
+
+}  // namespace snd

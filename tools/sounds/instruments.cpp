@@ -1,0 +1,1033 @@
+#include "instruments.h"
+
+#include <cmath>
+
+namespace snd {
+
+namespace {
+
+// Mode ratios of drum heads. An ideal circular membrane is strongly
+// inharmonic; the air enclosed by a real drum pulls its low modes towards a
+// near-harmonic series ("tuned drum"), which is why deep drums sound pitched.
+const std::vector<double> kTuned = {1.0, 1.50, 1.98, 2.44, 2.90, 3.35, 3.80, 4.25, 4.70};
+const std::vector<double> kIdeal = {1.0,   1.593, 2.135, 2.295, 2.653, 2.917,
+                                    3.155, 3.500, 3.598, 4.058, 4.230, 4.601};
+// Free-free bar (claves, triangle segments, woodblock tongue).
+const std::vector<double> kBar = {1.0, 2.756, 5.404, 8.933};
+
+// Builds a mode list: amplitudes as given, decay times falling with the mode
+// ratio (t60 / ratio^decayExp) because higher modes lose energy faster.
+std::vector<Mode> modes(const std::vector<double>& ratios, std::initializer_list<double> amps, double t60,
+                        double decayExp) {
+    std::vector<Mode> m;
+    size_t i = 0;
+    for (double a : amps) {
+        if (i >= ratios.size()) break;
+        m.push_back({ratios[i], a, t60 / dpow(ratios[i], decayExp)});
+        ++i;
+    }
+    return m;
+}
+
+Filt HP(double f, double q = 0.707) { return {FType::HighPass, f, q, 0}; }
+Filt LP(double f, double q = 0.707) { return {FType::LowPass, f, q, 0}; }
+Filt BP(double f, double q) { return {FType::BandPass, f, q, 0}; }
+Filt PK(double f, double db, double q = 1.0) { return {FType::Peak, f, q, db}; }
+
+Burst burst(double gain, double t60, std::vector<Filt> filters, double attack = 0.0003, double start = 0) {
+    Burst b;
+    b.gain = gain;
+    b.t60 = t60;
+    b.filters = std::move(filters);
+    b.attack = attack;
+    b.start = start;
+    return b;
+}
+
+// A stick's crack: broadband, very short, brightest around `centre`.
+void stickCrack(Buf& out, const Ctx& c, double gain, double centre, double t60 = 0.01) {
+    addBurst(out, c.sr, burst(gain, t60, {HP(centre * 0.45), PK(centre, 6, 1.2)}, 0.00015), *c.rng);
+}
+
+// The fleshy part of a hand stroke: soft, low-passed.
+void handThump(Buf& out, const Ctx& c, double gain, double cutoff, double t60 = 0.02) {
+    addBurst(out, c.sr, burst(gain, t60, {LP(cutoff), LP(cutoff)}, 0.0008), *c.rng);
+}
+
+double lerp(double a, double b, double u) { return a + (b - a) * u; }
+
+constexpr double kStep16 = 60.0 / 103.0 / 4.0;  // one sixteenth at 103 BPM, in seconds
+
+}  // namespace
+
+// ---- membranes --------------------------------------------------------------
+
+Buf surdo(const Ctx& c, double f0, Stroke s) {
+    Buf out(c.n, 0.0);
+    const double v = c.vel;
+    Modal m;
+    m.f0 = f0;
+    m.glideTau = 0.055;
+    m.attack = 0.0025;  // felt mallet: a few ms of contact
+    m.split = 0.004;
+    m.splitAmp = 0.3;
+    m.jitter = 0.003;
+    if (s == Stroke::Muted) {
+        // The free hand rests on the head: everything dies in ~0.15 s and
+        // the stroke is more thump than tone.
+        m.modes = modes(kTuned, {1.0, 0.35, 0.2, 0.12, 0.07, 0.05}, 0.17, 0.8);
+        m.glide = 0.04 + 0.12 * v;
+        addModal(out, c.sr, 0, m, 1.1 * v, *c.rng);
+        handThump(out, c, 0.7 * v, 320, 0.05);
+        addBurst(out, c.sr, burst(0.10 * v * v, 0.012, {BP(1100, 0.9)}, 0.0008), *c.rng);
+        return out;
+    }
+    m.modes = modes(kTuned, {1.0, 0.45, 0.30, 0.2, 0.13, 0.09, 0.06, 0.04}, 1.05, 1.3);
+    // The resonant (bottom) head is tuned a little apart from the batter
+    // head: the slow beating between them is the surdo's "wah".
+    m.modes.push_back({1.065, 0.18, 0.9});
+    m.glide = 0.03 + 0.08 * v;
+    addModal(out, c.sr, 0, m, v, *c.rng);
+    handThump(out, c, 0.5 * v, 350, 0.05);
+    addBurst(out, c.sr, burst(0.12 * v * v, 0.015, {BP(1100, 0.9)}, 0.0008), *c.rng);
+    return out;
+}
+
+Buf alfaia(const Ctx& c) {
+    // Rope-tuned maracatu bass drum: drier than a surdo, hit with a wooden
+    // stick, goat skin not perfectly even (wider doublets, grainier decay).
+    Buf out(c.n, 0.0);
+    Modal m;
+    m.f0 = 82;
+    m.modes = modes(kTuned, {1.0, 0.55, 0.4, 0.3, 0.2, 0.14, 0.1, 0.07}, 0.5, 1.2);
+    m.glide = 0.13 * c.vel;
+    m.glideTau = 0.035;
+    m.attack = 0.0008;
+    m.split = 0.01;
+    m.splitAmp = 0.4;
+    addModal(out, c.sr, 0, m, c.vel, *c.rng);
+    stickCrack(out, c, 0.35 * c.vel, 2200, 0.02);
+    handThump(out, c, 0.45 * c.vel, 500, 0.04);
+    return out;
+}
+
+Buf bassDrum(const Ctx& c, double f0, bool felt) {
+    Buf out(c.n, 0.0);
+    Modal m;
+    m.f0 = f0;
+    m.split = 0.003;
+    if (felt) {
+        // Soft felt beater, loose head: round and long, little click.
+        m.modes = modes(kTuned, {1.0, 0.3, 0.16, 0.08, 0.04}, 0.6, 1.5);
+        m.glide = 0.14 * c.vel;
+        m.glideTau = 0.04;
+        m.attack = 0.003;
+        addModal(out, c.sr, 0, m, c.vel, *c.rng);
+        addBurst(out, c.sr, burst(0.12 * c.vel, 0.012, {BP(800, 0.8)}, 0.001), *c.rng);
+        handThump(out, c, 0.45 * c.vel, 250, 0.04);
+    } else {
+        // Hard beater: big, fast pitch drop ("punch") and a clear click.
+        m.modes = modes(kTuned, {1.0, 0.3, 0.18, 0.1, 0.06}, 0.42, 1.5);
+        m.glide = 0.45 * c.vel;
+        m.glideTau = 0.018;
+        m.attack = 0.0006;
+        addModal(out, c.sr, 0, m, c.vel, *c.rng);
+        addBurst(out, c.sr, burst(0.35 * c.vel, 0.006, {HP(1500), PK(3500, 6, 0.7)}, 0.0001), *c.rng);
+        handThump(out, c, 0.5 * c.vel, 180, 0.03);
+    }
+    return out;
+}
+
+Buf midDrum(const Ctx& c, double f0) {
+    Buf out(c.n, 0.0);
+    Modal m;
+    m.f0 = f0;
+    m.modes = modes(kTuned, {1.0, 0.5, 0.35, 0.25, 0.15, 0.1}, 0.42, 1.2);
+    m.glide = 0.04 + 0.07 * c.vel;
+    m.glideTau = 0.03;
+    m.attack = 0.0006;
+    m.split = 0.006;
+    m.jitter = 0.004;
+    addModal(out, c.sr, 0, m, c.vel, *c.rng);
+    stickCrack(out, c, 0.35 * c.vel * c.vel, 1800, 0.015);
+    handThump(out, c, 0.3 * c.vel, 400, 0.03);
+    return out;
+}
+
+Buf repique(const Ctx& c, Stroke s) {
+    // 12-inch drum tuned very tight. The rim stroke hits head and hoop at
+    // once: the hoop adds a metallic ring, the rim favours the higher head
+    // modes, and the crack is loud.
+    Buf out(c.n, 0.0);
+    const double v = c.vel;
+    Modal m;
+    m.f0 = 370;
+    m.glideTau = 0.025;
+    m.attack = 0.0003;
+    m.split = 0.003;
+    m.jitter = 0.004;
+    if (s == Stroke::Rim) {
+        m.modes = modes(kIdeal, {1.0, 0.75, 0.6, 0.5, 0.42, 0.36, 0.3, 0.26, 0.22, 0.17, 0.13}, 0.4, 1.1);
+        m.glide = 0.06 * v;
+        addModal(out, c.sr, 0, m, 1.0 * v, *c.rng);
+        Modal hoop;
+        hoop.f0 = 1870;
+        hoop.modes = modes({1.0, 1.578, 2.358, 3.278}, {0.25, 0.2, 0.15, 0.1}, 0.12, 0.6);
+        hoop.attack = 0.0001;
+        addModal(out, c.sr, 0, hoop, v, *c.rng);
+        stickCrack(out, c, 0.6 * v, 4500, 0.014);
+    } else {
+        const double t60 = s == Stroke::Ghost ? 0.22 : 0.32;
+        m.modes = modes(kIdeal, {1.0, 0.5, 0.4, 0.32, 0.25, 0.2, 0.15, 0.12, 0.1}, t60, 1.1);
+        m.glide = 0.05 * v;
+        addModal(out, c.sr, 0, m, v, *c.rng);
+        stickCrack(out, c, (s == Stroke::Ghost ? 0.25 : 0.45) * v, 3800, 0.01);
+    }
+    return out;
+}
+
+Buf caixa(const Ctx& c, double f0, double wiresT60) {
+    // Samba caixa: snares across the batter head, so the wires answer the
+    // stick at once and dominate a short, crisp "tchak".
+    Buf out(c.n, 0.0);
+    const double v = c.vel;
+    Modal m;
+    m.f0 = f0;
+    m.modes = modes(kIdeal, {1.0, 0.8, 0.55, 0.5, 0.4, 0.3}, 0.14, 1.0);
+    m.glide = 0.05 * v;
+    m.glideTau = 0.02;
+    m.attack = 0.0003;
+    m.jitter = 0.004;
+    addModal(out, c.sr, 0, m, 0.7 * v, *c.rng);
+    addBurst(out, c.sr, burst(0.8 * v, wiresT60, {HP(2200), LP(9500), PK(5000, 4, 1.0)}, 0.0012), *c.rng);
+    stickCrack(out, c, 0.5 * v * (0.6 + 0.4 * v), 3500, 0.006);
+    return out;
+}
+
+Buf snare(const Ctx& c, bool rimshot) {
+    Buf out(c.n, 0.0);
+    const double v = c.vel;
+    Modal m;
+    m.attack = 0.0003;
+    m.glideTau = 0.02;
+    m.split = 0.003;
+    if (!rimshot) {
+        // Drum-kit snare: the two strong head modes (~185 and ~330 Hz) die
+        // about twice as fast as the wire rattle underneath.
+        m.f0 = 185;
+        m.modes = {{1.0, 1.0, 0.2}, {1.78, 0.85, 0.16}, {2.135, 0.4, 0.1}, {2.295, 0.35, 0.09},
+                   {2.653, 0.25, 0.08}, {2.917, 0.2, 0.07}};
+        m.glide = 0.06 * v;
+        addModal(out, c.sr, 0, m, 0.6 * v, *c.rng);
+        addBurst(out, c.sr, burst(0.75 * v, 0.28, {HP(2000), LP(8000), PK(4500, 3, 0.8)}, 0.002), *c.rng);
+        stickCrack(out, c, 0.45 * v, 3000, 0.008);
+    } else {
+        // Samba snare played as a rimshot: deeper head, the rim's ping, a
+        // louder crack and a longer wire tail.
+        m.f0 = 168;
+        m.modes = {{1.0, 1.0, 0.3}, {1.78, 0.8, 0.22}, {2.135, 0.45, 0.15}, {2.295, 0.4, 0.13},
+                   {2.653, 0.3, 0.1}, {2.917, 0.25, 0.09}, {3.155, 0.2, 0.08}};
+        m.glide = 0.08 * v;
+        addModal(out, c.sr, 0, m, 0.6 * v, *c.rng);
+        Modal ping;
+        ping.f0 = 920;
+        ping.modes = modes({1.0, 1.54, 2.5, 4.02}, {0.35, 0.28, 0.2, 0.12}, 0.28, 0.7);
+        ping.attack = 0.0001;
+        addModal(out, c.sr, 0, ping, v, *c.rng);
+        addBurst(out, c.sr, burst(0.65 * v, 0.38, {HP(1800), LP(8500), PK(4000, 3, 0.8)}, 0.002), *c.rng);
+        stickCrack(out, c, 0.85 * v, 2600, 0.01);
+    }
+    return out;
+}
+
+Buf timbal(const Ctx& c, Stroke s) {
+    // Timbau: tall conical drum with a thin nylon head, played with the
+    // hands. Very bright; the open tone rings, the slap cracks.
+    Buf out(c.n, 0.0);
+    const double v = c.vel;
+    Modal m;
+    m.f0 = 295;
+    m.glideTau = 0.03;
+    m.attack = 0.0004;
+    m.split = 0.004;
+    m.jitter = 0.004;
+    if (s == Stroke::Slap) {
+        // Fingers stay on the head: the low modes are choked, the upper ones
+        // and the slap noise carry the stroke.
+        m.modes = {{1.0, 0.3, 0.08},    {1.593, 0.35, 0.08}, {2.135, 0.7, 0.1},  {2.295, 0.65, 0.1},
+                   {2.653, 0.6, 0.09},  {2.917, 0.55, 0.09}, {3.155, 0.5, 0.08}, {3.5, 0.45, 0.07},
+                   {3.598, 0.4, 0.07},  {4.058, 0.35, 0.06}, {4.6, 0.3, 0.05}};
+        m.glide = 0.06 * v;
+        addModal(out, c.sr, 0, m, 0.6 * v, *c.rng);
+        addBurst(out, c.sr, burst(0.9 * v, 0.03, {BP(2200, 0.7)}, 0.0003), *c.rng);
+        addBurst(out, c.sr, burst(0.4 * v, 0.01, {HP(4000)}, 0.0002), *c.rng);
+    } else {
+        m.modes = modes(kIdeal, {1.0, 0.8, 0.7, 0.65, 0.6, 0.55, 0.5, 0.45, 0.4, 0.35, 0.3, 0.25}, 0.38, 0.9);
+        m.glide = 0.05 * v;
+        addModal(out, c.sr, 0, m, 0.55 * v, *c.rng);
+        addBurst(out, c.sr, burst(0.35 * v, 0.025, {BP(2600, 0.9)}, 0.0004), *c.rng);
+        addBurst(out, c.sr, burst(0.15 * v, 0.008, {HP(5000)}, 0.0002), *c.rng);
+    }
+    return out;
+}
+
+Buf tamborim(const Ctx& c) {
+    // Six-inch frame drum with a very tight head, struck with a stick: the
+    // crack dominates, the head gives a short high "tick" of pitch and the
+    // aluminium frame a faint ring.
+    Buf out(c.n, 0.0);
+    Modal m;
+    m.f0 = 760;
+    m.modes = modes(kIdeal, {1.0, 0.6, 0.45, 0.4, 0.3, 0.25}, 0.12, 0.8);
+    m.glide = 0.04 * c.vel;
+    m.glideTau = 0.015;
+    m.attack = 0.00015;
+    addModal(out, c.sr, 0, m, 1.0 * c.vel, *c.rng);
+    stickCrack(out, c, 0.85 * c.vel, 3600, 0.025);
+    Modal frame;
+    frame.f0 = 2710;
+    frame.modes = {{1.0, 0.12, 0.06}, {1.59, 0.08, 0.05}};
+    frame.attack = 0.0001;
+    addModal(out, c.sr, 0, frame, c.vel, *c.rng);
+    return out;
+}
+
+Buf conga(const Ctx& c, Stroke s) {
+    Buf out(c.n, 0.0);
+    const double v = c.vel;
+    Modal m;
+    m.f0 = 205;
+    m.glideTau = 0.03;
+    m.attack = 0.0009;
+    m.split = 0.005;
+    if (s == Stroke::Slap) {
+        // Closed slap: cupped fingers stay on the head, choking the
+        // fundamental; the upper modes "pop".
+        m.modes = {{1.0, 0.25, 0.06}, {2.44, 0.6, 0.09}, {2.9, 0.5, 0.09},  {3.4, 0.45, 0.08},
+                   {3.9, 0.35, 0.075}, {4.6, 0.25, 0.06}, {5.3, 0.15, 0.05}};
+        m.glide = 0.05 * v;
+        m.attack = 0.0004;
+        addModal(out, c.sr, 0, m, 1.0 * v, *c.rng);
+        addBurst(out, c.sr, burst(0.8 * v, 0.035, {BP(1800, 0.9)}, 0.0003), *c.rng);
+        addBurst(out, c.sr, burst(0.3 * v, 0.008, {HP(4200)}, 0.0002), *c.rng);
+    } else {
+        // Open tone: fingers bounce off near the edge and the head rings with
+        // a clear pitch.
+        m.modes = modes(kTuned, {1.0, 0.3, 0.35, 0.2, 0.15, 0.1, 0.07}, 0.45, 1.3);
+        m.glide = 0.04 * v;
+        addModal(out, c.sr, 0, m, v, *c.rng);
+        handThump(out, c, 0.25 * v, 2500, 0.015);
+        addBurst(out, c.sr, burst(0.2 * v, 0.01, {BP(700, 1.0)}, 0.0005), *c.rng);
+    }
+    return out;
+}
+
+Buf bongo(const Ctx& c, double f0, Stroke s) {
+    Buf out(c.n, 0.0);
+    const double v = c.vel;
+    Modal m;
+    m.f0 = f0;
+    m.glideTau = 0.02;
+    m.attack = 0.0006;
+    m.split = 0.004;
+    if (s == Stroke::Slap) {
+        // Fingertip slap near the rim ("martillo" accent): choked
+        // fundamental, bright upper modes, sharp crack.
+        m.modes = {{1.0, 0.35, 0.06}, {1.98, 0.5, 0.08}, {2.44, 0.6, 0.08},
+                   {2.9, 0.5, 0.07},  {3.4, 0.4, 0.06},  {3.9, 0.3, 0.05}};
+        m.glide = 0.05 * v;
+        m.attack = 0.0003;
+        addModal(out, c.sr, 0, m, 0.9 * v, *c.rng);
+        addBurst(out, c.sr, burst(0.7 * v, 0.022, {BP(3500, 0.8)}, 0.0002), *c.rng);
+    } else {
+        const double t60 = f0 > 400 ? 0.2 : 0.26;
+        m.modes = modes(kTuned, {1.0, 0.35, 0.4, 0.3, 0.2, 0.12}, t60, 1.1);
+        m.glide = 0.05 * v;
+        addModal(out, c.sr, 0, m, v, *c.rng);
+        addBurst(out, c.sr, burst(0.35 * v, 0.01, {BP(2500, 0.8)}, 0.0004), *c.rng);
+    }
+    return out;
+}
+
+Buf cajon(const Ctx& c, Stroke s) {
+    // Wooden box: the bass is the air cavity (Helmholtz) plus the front
+    // plate's low modes; the slap hits the plate's upper corner, where the
+    // snare wires inside rattle against it.
+    Buf out(c.n, 0.0);
+    const double v = c.vel;
+    const std::vector<double> plate = {1.0, 1.62, 2.5, 3.69, 5.24};
+    if (s == Stroke::Slap) {
+        Modal m;
+        m.f0 = 420;
+        m.modes = modes(plate, {0.6, 0.55, 0.45, 0.3, 0.2}, 0.09, 0.6);
+        m.attack = 0.0003;
+        addModal(out, c.sr, 0, m, 1.3 * v, *c.rng);
+        Modal bass;
+        bass.f0 = 92;
+        bass.modes = {{1.0, 0.2, 0.1}};
+        addModal(out, c.sr, 0, bass, v, *c.rng);
+        addBurst(out, c.sr, burst(0.7 * v, 0.025, {BP(2000, 0.7)}, 0.0003), *c.rng);
+        addBurst(out, c.sr, burst(0.55 * v, 0.12, {HP(2500), LP(7500)}, 0.002), *c.rng);
+    } else {
+        Modal m;
+        m.f0 = 92;
+        m.modes = {{1.0, 1.0, 0.24}, {1.96, 0.35, 0.14}, {2.88, 0.2, 0.1}, {4.46, 0.12, 0.07}, {6.74, 0.06, 0.05}};
+        m.glide = 0.03 * v;
+        m.attack = 0.0012;
+        addModal(out, c.sr, 0, m, v, *c.rng);
+        handThump(out, c, 0.35 * v, 700, 0.035);
+        addBurst(out, c.sr, burst(0.06 * v, 0.07, {HP(3000), LP(7000)}, 0.003), *c.rng);
+    }
+    return out;
+}
+
+Buf atabaque(const Ctx& c) {
+    // Tall candomblé hand drum with a wooden body: lower and rawer than a
+    // conga, with strong second and third modes and a body resonance.
+    Buf out(c.n, 0.0);
+    Modal m;
+    m.f0 = 158;
+    m.modes = modes(kTuned, {1.0, 0.55, 0.45, 0.3, 0.22, 0.15, 0.1, 0.07}, 0.45, 1.1);
+    m.glide = 0.06 * c.vel;
+    m.glideTau = 0.03;
+    m.attack = 0.001;
+    m.split = 0.01;
+    m.splitAmp = 0.45;
+    addModal(out, c.sr, 0, m, c.vel, *c.rng);
+    handThump(out, c, 0.3 * c.vel, 3000, 0.02);
+    addBurst(out, c.sr, burst(0.2 * c.vel, 0.015, {BP(1000, 0.8)}, 0.0005), *c.rng);
+    Modal body;
+    body.f0 = 520;
+    body.modes = {{1.0, 0.06, 0.08}, {1.7, 0.04, 0.06}};
+    addModal(out, c.sr, 0, body, c.vel, *c.rng);
+    return out;
+}
+
+Buf aguidavi(const Ctx& c, int which) {
+    // Aguidavi: the thin sticks of candomblé on an atabaque head. 1 = open
+    // stroke on the middle drum, 2 = pressed stroke on the small drum.
+    Buf out(c.n, 0.0);
+    Modal m;
+    m.f0 = which == 1 ? 225 : 305;
+    m.modes = modes(kTuned, {1.0, 0.5, 0.45, 0.3, 0.2, 0.14}, which == 1 ? 0.22 : 0.12, 1.0);
+    m.glide = 0.07 * c.vel;
+    m.glideTau = 0.02;
+    m.attack = 0.0002;
+    m.split = 0.008;
+    addModal(out, c.sr, 0, m, 1.1 * c.vel, *c.rng);
+    stickCrack(out, c, 0.6 * c.vel, which == 1 ? 3000 : 4000, 0.015);
+    Modal stick;
+    stick.f0 = which == 1 ? 2400 : 2900;
+    stick.modes = {{1.0, 0.12, 0.03}};
+    stick.attack = 0.0001;
+    addModal(out, c.sr, 0, stick, c.vel, *c.rng);
+    return out;
+}
+
+Buf pandeiro(const Ctx& c, PandStroke s) {
+    Buf out(c.n, 0.0);
+    const double v = c.vel;
+    Modal head;
+    head.glideTau = 0.02;
+    head.split = 0.005;
+    Jingles j;
+    double jingleGain = 0.35;
+    switch (s) {
+        case PandStroke::Thumb:  // open bass stroke with the thumb
+        case PandStroke::ThumbMono:
+            head.f0 = s == PandStroke::Thumb ? 165 : 178;
+            head.modes = modes(kTuned, {1.0, 0.45, 0.3, 0.2, 0.12}, s == PandStroke::Thumb ? 0.28 : 0.25, 1.2);
+            head.glide = 0.07 * v;
+            head.attack = 0.0015;
+            addModal(out, c.sr, 0, head, v, *c.rng);
+            handThump(out, c, 0.25 * v, 600, 0.03);
+            jingleGain = s == PandStroke::Thumb ? 0.3 : 0.42;
+            break;
+        case PandStroke::Tip:  // fingertips near the rim: mostly jingles
+            head.f0 = 210;
+            head.modes = modes(kIdeal, {0.35, 0.25, 0.2, 0.15}, 0.1, 0.8);
+            head.attack = 0.0006;
+            addModal(out, c.sr, 0, head, v, *c.rng);
+            addBurst(out, c.sr, burst(0.2 * v, 0.006, {BP(3000, 0.9)}, 0.0003), *c.rng);
+            jingleGain = 0.6;
+            j.t60 = 0.06;
+            break;
+        case PandStroke::Slap:  // "tapa": the open hand slaps the centre
+            head.f0 = 240;
+            head.modes = modes(kIdeal, {0.5, 0.45, 0.4, 0.35, 0.3, 0.2}, 0.09, 0.5);
+            head.attack = 0.0004;
+            addModal(out, c.sr, 0, head, 1.3 * v, *c.rng);
+            addBurst(out, c.sr, burst(0.7 * v, 0.03, {BP(1800, 0.8)}, 0.0003), *c.rng);
+            addBurst(out, c.sr, burst(0.25 * v, 0.008, {HP(4000)}, 0.0002), *c.rng);
+            jingleGain = 0.6;
+            break;
+        case PandStroke::Press:  // thumb stroke while a finger presses the head from inside: pitch bends up
+            head.f0 = 150;
+            head.modes = modes(kTuned, {1.0, 0.4, 0.25, 0.15, 0.1}, 0.3, 1.2);
+            head.glide = 0.05 * v;
+            head.attack = 0.0015;
+            head.bend = 0.22;
+            head.bendDelay = 0.02;
+            head.bendTau = 0.05;
+            addModal(out, c.sr, 0, head, v, *c.rng);
+            handThump(out, c, 0.25 * v, 600, 0.03);
+            jingleGain = 0.3;
+            break;
+        case PandStroke::Capoeira:  // bigger drum, fewer, heavier jingles
+            head.f0 = 140;
+            head.modes = modes(kTuned, {1.0, 0.45, 0.3, 0.2, 0.12}, 0.32, 1.2);
+            head.glide = 0.06 * v;
+            head.attack = 0.0015;
+            addModal(out, c.sr, 0, head, v, *c.rng);
+            handThump(out, c, 0.3 * v, 550, 0.035);
+            j.pairs = 6;
+            j.fLo = 3000;
+            j.fHi = 7000;
+            j.t60 = 0.12;
+            jingleGain = 0.45;
+            break;
+    }
+    addJingles(out, c.sr, 0, j, jingleGain * v, *c.rng);
+    return out;
+}
+
+// ---- bells, wood, metal -----------------------------------------------------
+
+Buf agogo(const Ctx& c, double f0, double t60, double strike) {
+    // Conical bell: a few inharmonic partials, each a slowly beating pair
+    // (no bell is perfectly round), a wooden stick's click and a short high
+    // "tink" from the rim.
+    Buf out(c.n, 0.0);
+    Modal m;
+    m.f0 = f0;
+    m.modes = modes({1.0, 2.31, 3.83, 5.6, 7.1}, {1.0, 0.45, 0.25, 0.12, 0.06}, t60, 0.6);
+    m.attack = 0.0002;
+    m.split = 0.0025;
+    m.splitAmp = 0.5;
+    addModal(out, c.sr, 0, m, 0.8 * c.vel, *c.rng);
+    addBurst(out, c.sr, burst(0.3 * strike * c.vel, 0.004, {HP(3000)}, 0.0001), *c.rng);
+    Modal tink;
+    tink.f0 = f0 * 9.3;
+    tink.modes = {{1.0, 0.1 * strike, 0.02}};
+    tink.attack = 0.0001;
+    addModal(out, c.sr, 0, tink, c.vel, *c.rng);
+    return out;
+}
+
+Buf cowGuiro(const Ctx& c) {
+    // A cowbell with ridges, scraped with a stick: every ridge is a click
+    // that rings the bell's partials (the classic cowbell pair ~560 and
+    // ~810 Hz, ratio 1.44, and their inharmonic overtones), and the ringing
+    // builds up under the scrape.
+    Rng& r = *c.rng;
+    Buf exc(c.n, 0.0);
+    const std::vector<Point> swell = {{0.0, 0.5}, {0.05, 0.9}, {0.25, 1.0}, {0.34, 0.6}};
+    double t = 0.004;
+    while (t < 0.34) {
+        addClick(exc, c.sr, t, interp(swell, t) * r.range(0.6, 1.0), 0.5, r);
+        const double rate = lerp(60.0, 42.0, t / 0.34);
+        t += (1.0 / rate) * r.range(0.9, 1.1);
+    }
+    Buf out = resonate(exc, c.sr,
+                       {{562, 0.35, 1.0}, {809, 0.3, 0.8}, {1630, 0.18, 0.35},
+                        {2410, 0.12, 0.25}, {3380, 0.08, 0.15}, {5100, 0.05, 0.08}});
+    // Scrape noise under the ringing.
+    Buf scrape(c.n, 0.0);
+    for (size_t i = 0; i < c.n; ++i) {
+        const double ts = static_cast<double>(i) / c.sr;
+        scrape[i] = ts < 0.345 ? r.bipolar() * interp(swell, ts) : 0.0;
+    }
+    filter(scrape, c.sr, {BP(3000, 0.8)});
+    const double p = peakAbs(out);
+    scale(out, p > 0 ? c.vel / p : 0.0);
+    addInto(out, scrape, 0.12 * c.vel);
+    return out;
+}
+
+Buf clave(const Ctx& c) {
+    // Hardwood bar: one strong resonance near 2.45 kHz, weak bar overtones,
+    // gone in a tenth of a second.
+    Buf out(c.n, 0.0);
+    Modal m;
+    m.f0 = 2450;
+    m.modes = {{1.0, 1.0, 0.11}, {2.756, 0.12, 0.04}, {5.404, 0.04, 0.02}};
+    m.attack = 0.0002;
+    addModal(out, c.sr, 0, m, c.vel, *c.rng);
+    addBurst(out, c.sr, burst(0.08 * c.vel, 0.002, {HP(4000)}, 0.0001), *c.rng);
+    return out;
+}
+
+Buf woodblock(const Ctx& c) {
+    // Slit woodblock ("madeira"): the tongue's bar modes plus the hollow
+    // slot's low-Q cavity tone.
+    Buf out(c.n, 0.0);
+    Modal m;
+    m.f0 = 760;
+    m.modes = modes({1.0, 1.58, 2.72, 3.9}, {1.0, 0.45, 0.22, 0.1}, 0.16, 1.2);
+    m.attack = 0.0002;
+    m.split = 0.002;
+    addModal(out, c.sr, 0, m, c.vel, *c.rng);
+    addBurst(out, c.sr, burst(0.2 * c.vel, 0.04, {BP(1300, 2.0)}, 0.0003), *c.rng);
+    addBurst(out, c.sr, burst(0.2 * c.vel, 0.003, {BP(3500, 0.9)}, 0.0001), *c.rng);
+    return out;
+}
+
+Buf castanets(const Ctx& c) {
+    // Two shells clacking: the first pair, the second a hair later, and a
+    // small rebound; each clack rings the shells' own short modes.
+    Buf out(c.n, 0.0);
+    const double times[3] = {0.0, 0.016, 0.021};
+    const double amps[3] = {1.0, 0.8, 0.3};
+    for (int k = 0; k < 3; ++k) {
+        Modal m;
+        m.f0 = 2150 * c.rng->range(0.97, 1.03);
+        m.modes = {{1.0, 1.0, 0.035}, {1.63, 0.5, 0.03}, {2.4, 0.3, 0.02}};
+        m.attack = 0.0001;
+        addModal(out, c.sr, times[k], m, amps[k] * c.vel, *c.rng);
+        addBurst(out, c.sr, burst(0.3 * amps[k] * c.vel, 0.004, {HP(2500)}, 0.0001, times[k]), *c.rng);
+    }
+    return out;
+}
+
+Buf cascara(const Ctx& c) {
+    // Stick on the metal shell of a timbale: hollow metallic "tock" with the
+    // head answering faintly.
+    Buf out(c.n, 0.0);
+    Modal m;
+    m.f0 = 1180;
+    m.modes = modes({1.0, 1.72, 2.63, 3.9, 5.3}, {1.0, 0.6, 0.4, 0.25, 0.12}, 0.13, 0.5);
+    m.attack = 0.0001;
+    m.split = 0.004;
+    addModal(out, c.sr, 0, m, c.vel, *c.rng);
+    addBurst(out, c.sr, burst(0.4 * c.vel, 0.004, {HP(2000)}, 0.0001), *c.rng);
+    Modal head;
+    head.f0 = 280;
+    head.modes = {{1.0, 0.06, 0.15}};
+    addModal(out, c.sr, 0, head, c.vel, *c.rng);
+    return out;
+}
+
+Buf hihat(const Ctx& c, HatKind k) {
+    // Two cymbals' clangorous cluster (six square waves at non-harmonic
+    // frequencies, high-passed) plus noise. The kinds differ in how far the
+    // plates are apart (decay), their size (pitch of the cluster) and the
+    // foot closing them.
+    static const double kFreqs[6] = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
+    const double v = c.vel;
+    double scaleF = 1.0, hp = 7000, t60 = 0.1, noise = 0.5, choke = -1;
+    switch (k) {
+        case HatKind::Closed: break;
+        case HatKind::Accent: t60 = 0.13; break;
+        case HatKind::High: scaleF = 1.3; hp = 8500; t60 = 0.075; break;
+        case HatKind::Loose: t60 = 0.28; noise = 0.7; break;
+        // Used in the 103 BPM loop: the foot closes the hats on the next
+        // sixteenth, together with the next stroke.
+        case HatKind::HalfOpen: t60 = 0.3; noise = 0.7; choke = kStep16; break;
+        case HatKind::Open: t60 = 0.55; noise = 0.6; break;
+        case HatKind::OpenClose: t60 = 0.8; noise = 0.6; choke = 0.25; break;
+    }
+    std::vector<double> fr;
+    for (double f : kFreqs) fr.push_back(f * scaleF);
+    Buf metal = squareCluster(c.n, c.sr, fr, *c.rng);
+    for (double& x : metal) x = x / 6.0 + noise * c.rng->bipolar();
+    filter(metal, c.sr, {HP(hp), HP(hp), PK(10000, 3, 1.0)});
+    const size_t att = static_cast<size_t>(0.0004 * c.sr);
+    const double d = decayFactor(c.sr, t60);
+    const double dChoke = decayFactor(c.sr, 0.04);
+    const size_t chokeAt = choke > 0 ? static_cast<size_t>(choke * c.sr) : c.n;
+    double env = 1.0;
+    for (size_t i = 0; i < c.n; ++i) {
+        metal[i] *= (i < att ? ramp(i, att) : 1.0) * env;
+        env *= i < chokeAt ? d : dChoke;
+    }
+    const double p = peakAbs(metal);
+    Buf out(c.n, 0.0);
+    addInto(out, metal, p > 0 ? v / p : 0.0);
+    // Stick tip on the top cymbal.
+    addBurst(out, c.sr, burst(0.25 * v, 0.004, {HP(3000)}, 0.0001), *c.rng);
+    if (k == HatKind::OpenClose || k == HatKind::HalfOpen) {
+        // The plates meeting: a short "chick".
+        addBurst(out, c.sr, burst(0.35 * v, 0.02, {BP(1200, 0.8), HP(600)}, 0.0005, choke), *c.rng);
+    }
+    return out;
+}
+
+Buf crash(const Ctx& c) {
+    // Crash cymbal: a dense cloud of inharmonic modes whose top blooms in
+    // over the first ~100 ms (energy cascading upwards), a clangorous
+    // square-wave core, a noisy wash, and the stick's attack.
+    Buf out(c.n, 0.0);
+    Cloud cl;
+    cl.count = 260;
+    cl.fLo = 450;
+    cl.fHi = 16000;
+    cl.t60Lo = 2.6;
+    cl.t60Hi = 1.3;
+    cl.tilt = -0.05;
+    cl.bloom = 0.09;
+    addCloud(out, c.sr, 0, cl, 1.0, *c.rng);
+    const double p = peakAbs(out);
+    scale(out, p > 0 ? 0.8 / p : 0.0);
+
+    Buf core = squareCluster(c.n, c.sr, {349, 517, 628, 888, 918, 1360, 1523, 2011}, *c.rng);
+    Buf wash(c.n, 0.0);
+    for (size_t i = 0; i < c.n; ++i) wash[i] = c.rng->bipolar();
+    filter(core, c.sr, {HP(4000), HP(4000)});
+    filter(wash, c.sr, {HP(3500), LP(13000)});
+    const double dCore = decayFactor(c.sr, 1.6), dWash = decayFactor(c.sr, 1.9);
+    double eCore = 1.0, eWash = 1.0;
+    const size_t swell = static_cast<size_t>(0.02 * c.sr);
+    for (size_t i = 0; i < c.n; ++i) {
+        const double s = ramp(i, swell);
+        out[i] += 0.03 * core[i] * eCore * s + 0.3 * wash[i] * eWash * s;
+        eCore *= dCore;
+        eWash *= dWash;
+    }
+    addBurst(out, c.sr, burst(0.4, 0.006, {HP(2000)}, 0.0001), *c.rng);
+    scale(out, c.vel);
+    return out;
+}
+
+Buf prato(const Ctx& c) {
+    // Hand cymbals ("pratos") clashed together: two plates, a few ms apart,
+    // more low-mid clang than a crash, choked against the chest.
+    Buf out(c.n, 0.0);
+    Cloud cl;
+    cl.count = 120;
+    cl.fLo = 300;
+    cl.fHi = 12000;
+    cl.t60Lo = 0.9;
+    cl.t60Hi = 0.35;
+    cl.tilt = -0.15;
+    cl.bloom = 0.03;
+    addCloud(out, c.sr, 0, cl, 1.0, *c.rng);
+    addCloud(out, c.sr, 0.0025, cl, 0.8, *c.rng);
+    const double p = peakAbs(out);
+    scale(out, p > 0 ? 0.8 / p : 0.0);
+    addBurst(out, c.sr, burst(0.35, 0.35, {HP(2500)}, 0.001), *c.rng);
+    addBurst(out, c.sr, burst(0.4, 0.01, {BP(1500, 0.6)}, 0.0002), *c.rng);
+    const size_t chokeAt = static_cast<size_t>(0.14 * c.sr);
+    const double d = decayFactor(c.sr, 0.12);
+    double env = 1.0;
+    for (size_t i = chokeAt; i < c.n; ++i) {
+        out[i] *= env;
+        env *= d;
+    }
+    scale(out, c.vel);
+    return out;
+}
+
+// ---- shakers and scrapers ---------------------------------------------------
+
+namespace {
+// Multiplies a grain stream by an amplitude contour and normalises it.
+void contour(Buf& b, double sr, const std::vector<Point>& amp) {
+    for (size_t i = 0; i < b.size(); ++i) b[i] *= interp(amp, static_cast<double>(i) / sr);
+}
+void normalise(Buf& b, double peak) {
+    const double p = peakAbs(b);
+    scale(b, p > 0 ? peak / p : 0.0);
+}
+}  // namespace
+
+Buf shaker(const Ctx& c) {
+    // One forward shake: the beads pour across (swell) and hit the far wall
+    // together (accent), then settle.
+    Buf g = grains(c.n, c.sr, {{0, 300}, {0.03, 1200}, {0.075, 2500}, {0.085, 9000}, {0.1, 3000}, {0.13, 900}, {0.2, 100}, {0.232, 0}}, *c.rng);
+    contour(g, c.sr, {{0, 0.3}, {0.07, 0.6}, {0.085, 1.0}, {0.11, 0.5}, {0.232, 0.2}});
+    Buf body = resonate(g, c.sr, {{2000, 0.02, 0.15}});
+    filter(g, c.sr, {BP(4800, 1.1), HP(2500), PK(8000, 3, 1.0)});
+    normalise(g, 1.0);
+    normalise(body, 0.15);
+    addInto(g, body, 1.0);
+    scale(g, c.vel);
+    return g;
+}
+
+Buf chocalho(const Ctx& c) {
+    // Frame chocalho: rows of small metal jingles on a wooden frame, pushed
+    // forward once. The jingles ring far more than a shaker's beads.
+    Buf g = grains(c.n, c.sr, {{0, 0}, {0.02, 1500}, {0.045, 4000}, {0.06, 1200}, {0.12, 100}, {0.17, 0}}, *c.rng);
+    contour(g, c.sr, {{0, 0.4}, {0.04, 1.0}, {0.08, 0.6}, {0.17, 0.2}});
+    std::vector<Res> bank;
+    for (int k = 0; k < 16; ++k) bank.push_back({5000 * dpow(2.2, c.rng->uniform()), c.rng->range(0.05, 0.1), c.rng->range(0.5, 1.0)});
+    Buf ring = resonate(g, c.sr, bank);
+    filter(g, c.sr, {HP(3500), BP(6000, 0.8)});
+    normalise(g, 0.5);
+    normalise(ring, 0.8);
+    addInto(g, ring, 1.0);
+    scale(g, c.vel);
+    return g;
+}
+
+Buf shekere(const Ctx& c) {
+    // Xequere: a gourd wrapped in a net of beads, shaken back and forth;
+    // the beads' rasp over the gourd's hollow body, an accent at the turn.
+    Buf g = grains(c.n, c.sr,
+                   {{0, 0}, {0.04, 1800}, {0.12, 2500}, {0.18, 800}, {0.2, 6000}, {0.23, 1500},
+                    {0.33, 2200}, {0.4, 600}, {0.5, 0}}, *c.rng);
+    contour(g, c.sr, {{0, 0.4}, {0.12, 0.7}, {0.2, 1.0}, {0.24, 0.6}, {0.33, 0.7}, {0.5, 0.1}});
+    Buf body = resonate(g, c.sr, {{210, 0.06, 0.2}, {620, 0.04, 0.1}});
+    filter(g, c.sr, {BP(2300, 0.8), HP(700)});
+    normalise(g, 1.0);
+    normalise(body, 0.25);
+    addInto(g, body, 1.0);
+    scale(g, c.vel);
+    return g;
+}
+
+Buf caxixi(const Ctx& c) {
+    // Caxixi: wicker basket with seeds and a hard gourd base; one stroke
+    // ends with the seeds hitting the base: "tch-K".
+    Buf g = grains(c.n, c.sr, {{0, 0}, {0.03, 1200}, {0.06, 2800}, {0.065, 12000}, {0.075, 1500}, {0.15, 200}, {0.257, 0}}, *c.rng);
+    contour(g, c.sr, {{0, 0.3}, {0.06, 0.5}, {0.066, 1.0}, {0.09, 0.4}, {0.257, 0.1}});
+    filter(g, c.sr, {BP(3400, 1.0), PK(1400, 4, 1.0), HP(900)});
+    normalise(g, 1.0);
+    Modal base;
+    base.f0 = 950;
+    base.modes = {{1.0, 0.25, 0.04}, {1.8, 0.1, 0.03}};
+    base.attack = 0.0002;
+    addModal(g, c.sr, 0.065, base, 1.0, *c.rng);
+    scale(g, c.vel);
+    return g;
+}
+
+Buf guiro(const Ctx& c) {
+    // Gourd with carved ridges, scraped with a stick: a train of clicks,
+    // accelerating through the stroke, through the gourd's hollow resonances.
+    Rng& r = *c.rng;
+    Buf exc(c.n, 0.0);
+    const std::vector<Point> swell = {{0.0, 0.5}, {0.05, 0.9}, {0.25, 1.0}, {0.29, 0.6}};
+    double t = 0.01;
+    while (t < 0.29) {
+        addClick(exc, c.sr, t, interp(swell, t) * r.range(0.7, 1.0), 0.3, r);
+        const double rate = lerp(75.0, 135.0, t / 0.29);
+        t += (1.0 / rate) * r.range(0.92, 1.08);
+    }
+    Buf out = resonate(exc, c.sr,
+                       {{480, 0.05, 0.5}, {1250, 0.035, 0.8}, {2500, 0.025, 1.0}, {3900, 0.02, 0.6}, {6000, 0.012, 0.3}});
+    filter(out, c.sr, HP(300));
+    normalise(out, c.vel);
+    return out;
+}
+
+Buf recoReco(const Ctx& c) {
+    // Metal reco-reco: springs stretched over a box, scraped with a metal
+    // rod. The clicks ring the springs' metallic partials; two springs
+    // alternate, so every other click is a little weaker.
+    Rng& r = *c.rng;
+    Buf exc(c.n, 0.0);
+    const std::vector<Point> swell = {{0.0, 0.6}, {0.04, 1.0}, {0.22, 1.0}, {0.27, 0.5}};
+    double t = 0.005;
+    int k = 0;
+    while (t < 0.27) {
+        addClick(exc, c.sr, t, interp(swell, t) * (k % 2 ? 0.7 : 1.0) * r.range(0.85, 1.0), 0.3, r);
+        t += (1.0 / 95.0) * r.range(0.95, 1.05);
+        ++k;
+    }
+    Buf out = resonate(exc, c.sr,
+                       {{2480, 0.14, 1.0}, {3970, 0.12, 0.8}, {5580, 0.1, 0.55}, {7310, 0.08, 0.4},
+                        {9200, 0.06, 0.25}, {720, 0.08, 0.25}});
+    filter(out, c.sr, HP(500));
+    normalise(out, c.vel);
+    return out;
+}
+
+// ---- friction, wind, hands --------------------------------------------------
+
+Buf cuica(const Ctx& c, int which) {
+    // Friction drum: a wet cloth rubbed along a stick fixed to the head
+    // makes it stick and slip, a sawtooth-like source. Pressing the head
+    // with the other hand glides the pitch; the glide is the instrument.
+    // Harmonics are shaped by resonances that follow the pitch (the head's
+    // own modes) and by fixed body resonances of the drum.
+    Rng& r = *c.rng;
+    std::vector<Point> pitch, amp;
+    if (which == 1) {  // high squeak upwards
+        pitch = {{0, 420}, {0.015, 450}, {0.09, 870}, {0.2, 840}, {0.3, 780}};
+        amp = {{0, 0}, {0.012, 1.0}, {0.17, 0.85}, {0.28, 0}};
+    } else {  // low "whoop": up, then back down
+        pitch = {{0, 300}, {0.02, 320}, {0.13, 560}, {0.22, 520}, {0.42, 330}};
+        amp = {{0, 0}, {0.015, 0.9}, {0.12, 1.0}, {0.3, 0.7}, {0.45, 0}};
+    }
+    Buf out(c.n, 0.0);
+    Buf noise(c.n, 0.0);
+    OnePole smooth(c.sr, 30.0);   // the hand glides, it does not step
+    OnePole wobble(c.sr, 40.0);   // stick-slip irregularity
+    smooth.z = pitch.front().v;
+    double phase = 0.0;
+    auto lorentz = [](double f, double centre, double bw) {
+        const double x = (f - centre) / bw;
+        return 1.0 / (1.0 + x * x);
+    };
+    Biquad bp;
+    for (size_t i = 0; i < c.n; ++i) {
+        const double t = static_cast<double>(i) / c.sr;
+        const double f0 = smooth.process(interp(pitch, t)) * (1.0 + 0.006 * wobble.process(r.bipolar()));
+        const double a = interp(amp, t);
+        phase += f0 / c.sr;
+        if (phase >= 1.0) phase -= 1.0;
+        double s = 0.0;
+        if (a > 0) {
+            const int kMax = static_cast<int>(0.45 * c.sr / f0);
+            for (int k = 1; k <= kMax && k <= 24; ++k) {
+                const double fk = k * f0;
+                // The damp cloth and the skin absorb the top: harmonics
+                // fall off steeply above ~2.5 kHz.
+                const double g = (0.2 + lorentz(fk, f0, 0.3 * f0) + 0.5 * lorentz(fk, 2.1 * f0, 0.3 * f0) +
+                                  0.6 * lorentz(fk, 1100, 250) + 0.35 * lorentz(fk, 2600, 500)) /
+                                 (dpow(static_cast<double>(k), 1.4) * (1.0 + (fk / 2500.0) * (fk / 2500.0)));
+                double kp = k * phase;
+                kp -= std::floor(kp);
+                s += g * dsin(kTwoPi * kp);
+            }
+        }
+        out[i] = a * s;
+        if ((i & 63) == 0) {
+            const Biquad next = design(FType::BandPass, c.sr, 3.0 * f0, 3.0);
+            bp.b0 = next.b0; bp.b1 = next.b1; bp.b2 = next.b2; bp.a1 = next.a1; bp.a2 = next.a2;
+        }
+        noise[i] = a * bp.process(r.bipolar());
+    }
+    normalise(out, 1.0);
+    normalise(noise, 0.06);
+    addInto(out, noise, 1.0);
+    scale(out, c.vel);
+    return out;
+}
+
+Buf apito(const Ctx& c, int which) {
+    // Samba whistle: a nearly pure tone with breath noise; the pea inside
+    // interrupts the air ~20-30 times a second (the trill), modulating both
+    // level and pitch. The second whistle is the two-tone kind, blown long.
+    Rng& r = *c.rng;
+    const bool two = which == 2;
+    const double tones[2] = {two ? 2380.0 : 2950.0, 2830.0};
+    const int nTones = two ? 2 : 1;
+    const double trill = two ? 21.0 : 27.0;
+    const double blowEnd = two ? 0.43 : 0.135;
+    Buf out(c.n, 0.0);
+    Buf breath(c.n, 0.0);
+    double ph[2] = {0, 0}, tph = 0;
+    OnePole rateJitter(c.sr, 8.0);
+    for (size_t i = 0; i < c.n; ++i) {
+        const double t = static_cast<double>(i) / c.sr;
+        double env = t < 0.008 ? ramp(i, static_cast<size_t>(0.008 * c.sr)) : 1.0;
+        if (t > blowEnd) env *= dexp(-(t - blowEnd) / 0.008);
+        tph += trill * (1.0 + 0.1 * rateJitter.process(r.bipolar())) / c.sr;
+        if (tph >= 1.0) tph -= 1.0;
+        const double pea = 0.5 + 0.5 * dcos(kTwoPi * tph);
+        const double am = 1.0 - 0.75 * pea;
+        const double fm = 1.0 + 0.035 * (pea - 0.5) - 0.03 * dexp(-t / 0.01) - (two ? 0.02 * t : 0.0);
+        double s = 0.0;
+        for (int k = 0; k < nTones; ++k) {
+            ph[k] += tones[k] * fm / c.sr;
+            if (ph[k] >= 1.0) ph[k] -= 1.0;
+            s += (k == 0 ? 1.0 : 0.8) * (dsin(kTwoPi * ph[k]) + 0.06 * dsin(2 * kTwoPi * ph[k]) +
+                                         0.02 * dsin(3 * kTwoPi * ph[k]));
+        }
+        out[i] = env * am * s;
+        breath[i] = env * (0.6 + 0.4 * am) * r.bipolar();
+    }
+    Buf coloured = breath;
+    filter(coloured, c.sr, {BP(tones[0], 4.0)});
+    filter(breath, c.sr, {HP(1500), LP(9000)});
+    normalise(out, 1.0);
+    normalise(coloured, 0.08);
+    normalise(breath, 0.05);
+    addInto(out, coloured, 1.0);
+    addInto(out, breath, 1.0);
+    scale(out, c.vel);
+    return out;
+}
+
+Buf claps(const Ctx& c, bool group) {
+    Buf out(c.n, 0.0);
+    Rng& r = *c.rng;
+    if (group) {
+        // Several people clapping together, never quite together: one burst
+        // per pair of hands, each with its own hand shape (band), then the
+        // room's diffuse tail.
+        const double offs[5] = {0.0, 0.006, 0.013, 0.021, 0.028};
+        for (int p = 0; p < 5; ++p) {
+            const double t0 = offs[p] + r.range(0.0, 0.003);
+            // (One draw per statement: argument evaluation order is
+            // unspecified, and the output must not depend on the compiler.)
+            const double level = r.range(0.6, 1.0);
+            const double band = r.range(900, 1600);
+            addBurst(out, c.sr, burst(level, 0.03, {BP(band, 1.2), HP(400)}, 0.0004, t0), r);
+        }
+        addBurst(out, c.sr, burst(0.25, 0.2, {BP(1200, 0.6)}, 0.004, 0.03), r);
+    } else {
+        // One pair of hands: the palms meet in a few quick flesh contacts
+        // before the trapped air bursts out.
+        const double t[4] = {0.0, 0.011, 0.021, 0.03};
+        const double a[4] = {0.45, 0.5, 0.55, 1.0};
+        for (int k = 0; k < 4; ++k)
+            addBurst(out, c.sr, burst(a[k], k == 3 ? 0.06 : 0.012, {BP(1300, 1.6), HP(500)}, 0.0003, t[k]), r);
+        addBurst(out, c.sr, burst(0.2, 0.15, {BP(1400, 0.8)}, 0.004, 0.035), r);
+    }
+    scale(out, c.vel);
+    return out;
+}
+
+// ---- figures ----------------------------------------------------------------
+
+
+Buf triangleFigure(const Ctx& c) {
+    // Baiao-style triangle ("ferro") on sixteenths at 103 BPM: closed,
+    // closed, OPEN, closed, OPEN. The hand holding the triangle chokes it
+    // for the closed strokes, which also stops the previous open ring.
+    Rng& r = *c.rng;
+    // One instrument for all strokes: fixed partials, the bar's modes plus
+    // the dense cluster the bends add.
+    std::vector<Mode> partials;
+    for (double k : kBar) partials.push_back({k, 1.0 / k, 1.0});
+    for (int k = 0; k < 14; ++k) {
+        const double ratio = dpow(10.0, r.range(0.43, 1.0));  // ~3.2 to 12 kHz at 1180 Hz
+        partials.push_back({ratio, r.range(0.15, 0.35), r.range(0.5, 1.0)});
+    }
+    const char* figure = "xxOxO";
+    Buf out(c.n, 0.0);
+    for (int s = 0; figure[s]; ++s) {
+        const bool open = figure[s] == 'O';
+        Modal m;
+        m.f0 = 1180;
+        for (const Mode& p : partials) m.modes.push_back({p.ratio, p.amp, open ? 1.1 * p.t60 : 0.07});
+        m.attack = 0.0001;
+        m.split = 0.002;
+        Buf hit(c.n, 0.0);
+        const double t0 = s * kStep16;
+        const double vel = (open ? 1.0 : 0.7) * r.range(0.92, 1.0);
+        addModal(hit, c.sr, t0, m, 0.35 * vel, r);
+        addBurst(hit, c.sr, burst(0.15 * vel, 0.002, {HP(5000)}, 0.0001, t0), r);
+        // Choke at the next closed stroke.
+        if (figure[s + 1] == 'x') {
+            const size_t at = static_cast<size_t>((t0 + kStep16) * c.sr);
+            const double d = decayFactor(c.sr, 0.03);
+            double env = 1.0;
+            for (size_t i = at; i < c.n; ++i) {
+                hit[i] *= env;
+                env *= d;
+            }
+        }
+        addInto(out, hit, 1.0);
+    }
+    scale(out, c.vel);
+    return out;
+}
+
+Buf caixaFigure(const Ctx& c) {
+    // Caixa pick-up in thirty-seconds at 103 BPM: ta-ta-TA.
+    Rng& r = *c.rng;
+    Buf out(c.n, 0.0);
+    const double vels[3] = {0.5, 0.6, 1.0};
+    for (int k = 0; k < 3; ++k) {
+        const size_t at = static_cast<size_t>(k * kStep16 * 0.5 * c.sr + 0.5);
+        Ctx h{c.sr, c.n - at, vels[k] * r.range(0.95, 1.0), &r};
+        addInto(out, caixa(h, 235, 0.12), c.vel, at);
+    }
+    return out;
+}
+
+}  // namespace snd

@@ -1,0 +1,69 @@
+// Instrument recipes. Each returns a dry mono buffer of n frames; the catalog
+// adds room, stereo image, loudness and the end fade. `vel` (0..1] scales not
+// only the level but the brightness and the pitch glide, as a harder stroke
+// does on a real instrument; the loops use it for accents and ghost notes.
+#pragma once
+
+#include "synth.h"
+
+namespace snd {
+
+struct Ctx {
+    double sr;
+    size_t n;
+    double vel;
+    Rng* rng;
+};
+
+enum class Stroke { Open, Muted, Slap, Rim, Ghost };
+
+// Membranes
+Buf surdo(const Ctx& c, double f0, Stroke s);
+Buf alfaia(const Ctx& c);
+Buf bassDrum(const Ctx& c, double f0, bool felt);
+Buf midDrum(const Ctx& c, double f0);  // bacurim: small surdo played with a stick
+Buf repique(const Ctx& c, Stroke s);
+Buf caixa(const Ctx& c, double f0, double wiresT60);
+Buf snare(const Ctx& c, bool rimshot);
+Buf timbal(const Ctx& c, Stroke s);
+Buf tamborim(const Ctx& c);
+Buf conga(const Ctx& c, Stroke s);
+Buf bongo(const Ctx& c, double f0, Stroke s);
+Buf cajon(const Ctx& c, Stroke s);
+Buf atabaque(const Ctx& c);
+Buf aguidavi(const Ctx& c, int which);
+
+enum class PandStroke { Thumb, Tip, Slap, Press, Capoeira, ThumbMono };
+Buf pandeiro(const Ctx& c, PandStroke s);
+
+// Bells, wood, metal
+Buf agogo(const Ctx& c, double f0, double t60, double strike);
+Buf cowGuiro(const Ctx& c);
+Buf clave(const Ctx& c);
+Buf woodblock(const Ctx& c);
+Buf castanets(const Ctx& c);
+Buf cascara(const Ctx& c);
+
+enum class HatKind { Closed, High, Loose, Open, OpenClose, Accent, HalfOpen };
+Buf hihat(const Ctx& c, HatKind k);
+Buf crash(const Ctx& c);
+Buf prato(const Ctx& c);
+
+// Shakers and scrapers
+Buf shaker(const Ctx& c);
+Buf chocalho(const Ctx& c);
+Buf shekere(const Ctx& c);
+Buf caxixi(const Ctx& c);
+Buf guiro(const Ctx& c);
+Buf recoReco(const Ctx& c);
+
+// Friction, wind, hands
+Buf cuica(const Ctx& c, int which);
+Buf apito(const Ctx& c, int which);
+Buf claps(const Ctx& c, bool group);
+
+// Short figures (played in time at 103 BPM)
+Buf triangleFigure(const Ctx& c);
+Buf caixaFigure(const Ctx& c);
+
+}  // namespace snd

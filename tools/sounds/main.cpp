@@ -1,0 +1,69 @@
+// make_sounds: synthesises the program's percussion samples.
+//
+//   make_sounds OUTDIR           write all 67 WAV files into OUTDIR
+//   make_sounds --check DIR      verify a folder of them (formats, sizes,
+//                                levels, fades, loop timing); exit 1 on failure
+//
+// The output is byte-identical on every run and platform (see dsp.h), so the
+// committed files can be compared against a fresh build.
+#include "catalog.h"
+#include "check.h"
+#include "loops.h"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+int generate(const std::string& outDir) {
+    std::error_code ec;
+    std::filesystem::create_directories(outDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "make_sounds: cannot create %s: %s\n", outDir.c_str(), ec.message().c_str());
+        return 1;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    const auto loops = snd::renderLoops();
+    uint64_t total = 0;
+    for (const snd::SoundSpec& s : snd::soundTable()) {
+        const std::vector<int16_t> pcm = s.loop ? loops.at(s.name) : snd::renderOneShot(s);
+        if (pcm.size() != static_cast<size_t>(s.fmt.frames) * static_cast<size_t>(s.fmt.channels)) {
+            std::fprintf(stderr, "make_sounds: %s rendered %zu samples, expected %u x %d\n", s.name.c_str(), pcm.size(),
+                         s.fmt.frames, s.fmt.channels);
+            return 1;
+        }
+        const std::string xml = s.fmt.layout == snd::Layout::IXml ? snd::ixmlFor(s) : std::string();
+        const std::vector<uint8_t> bytes = snd::encodeWav(s.fmt, pcm, xml);
+        if (bytes.size() != s.bytes) {
+            std::fprintf(stderr, "make_sounds: %s is %zu bytes, expected %u\n", s.name.c_str(), bytes.size(), s.bytes);
+            return 1;
+        }
+        const std::string path = outDir + "/" + s.name + ".wav";
+        if (!snd::writeFile(path, bytes)) {
+            std::fprintf(stderr, "make_sounds: cannot write %s\n", path.c_str());
+            return 1;
+        }
+        total += bytes.size();
+    }
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("make_sounds: wrote %zu files, %llu bytes, to %s in %.1f s\n", snd::soundTable().size(),
+                static_cast<unsigned long long>(total), outDir.c_str(), secs);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        if (argc == 3 && std::string(argv[1]) == "--check") return snd::runCheck(argv[2]) == 0 ? 0 : 1;
+        if (argc == 2 && argv[1][0] != '-') return generate(argv[1]);
+        std::fprintf(stderr, "usage: make_sounds OUTDIR\n       make_sounds --check DIR\n");
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make_sounds: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,125 @@
+// Synthesis building blocks shared by the instruments: modal voices (drum
+// heads, bells, bars), shaped noise bursts, resonator banks driven by click
+// or grain trains, metallic square-wave clusters, and the small room that
+// gives stereo files their image.
+#pragma once
+
+#include "dsp.h"
+
+#include <vector>
+
+namespace snd {
+
+// One vibration mode: frequency as a ratio of the voice's fundamental, its
+// initial amplitude and its 60 dB decay time in seconds.
+struct Mode {
+    double ratio;
+    double amp;
+    double t60;
+};
+
+// A set of decaying sinusoids sharing one pitch trajectory. Used for drum
+// heads (with the struck-head pitch glide) as well as bells, bars and shells
+// (glide 0).
+struct Modal {
+    double f0 = 100;
+    std::vector<Mode> modes;
+    // A hard hit stretches the head and raises its pitch; the pitch falls
+    // back as the motion decays: f(t) = f * (1 + glide * e^(-t / glideTau)).
+    double glide = 0;
+    double glideTau = 0.04;
+    double attack = 0.0005;  // s: contact time of stick, hand or mallet
+    // No real head or bell is perfectly symmetric: each mode is a pair of
+    // close frequencies that beat slowly. 0 disables the pair.
+    double split = 0.0;
+    double splitAmp = 0.35;
+    double jitter = 0.0;     // random relative detune per mode (round robin)
+    // Slow pitch bend (pressing the head with a finger, cuica-like): reaches
+    // f * (1 + bend) with time constant bendTau after bendDelay seconds.
+    double bend = 0;
+    double bendTau = 0.05;
+    double bendDelay = 0;
+};
+void addModal(Buf& out, double sr, double startSec, const Modal& m, double gain, Rng& rng);
+
+// A noise burst: raised-cosine attack, exponential decay to -60 dB at t60,
+// peak level `gain` after filtering,
+// shaped by a filter chain that is applied after the envelope so resonant
+// filters ring like the body they stand for.
+struct Burst {
+    double gain = 1;
+    double attack = 0.0003;
+    double t60 = 0.02;
+    std::vector<Filt> filters;
+    double start = 0;  // s
+};
+void addBurst(Buf& out, double sr, const Burst& b, Rng& rng);
+
+// Parallel bank of two-pole resonators. An impulse of height 1 gives each
+// resonator a decaying sinusoid of amplitude `gain`.
+struct Res {
+    double f;
+    double t60;
+    double gain;
+};
+Buf resonate(const Buf& excitation, double sr, const std::vector<Res>& bank);
+
+// Adds a short click (impulse plus a little contact noise) to an excitation
+// signal at time t seconds. Used to build scraper and jingle excitations.
+void addClick(Buf& exc, double sr, double t, double amp, double noiseMs, Rng& rng);
+
+// Band-limited (polyBLEP) square-wave cluster at the given frequencies, the
+// classic recipe for the clangorous core of hi-hats and cymbals.
+Buf squareCluster(size_t n, double sr, const std::vector<double>& freqs, Rng& rng);
+
+// Dense inharmonic cloud of modes for cymbals: `count` modes spread
+// log-uniformly between fLo and fHi, decaying from t60Lo (low modes) to t60Hi
+// (high modes), with the highest modes blooming in over `bloom` seconds.
+struct Cloud {
+    int count = 120;
+    double fLo = 300, fHi = 12000;
+    double t60Lo = 2.0, t60Hi = 0.6;
+    double tilt = -0.4;   // amplitude ~ f^tilt
+    double bloom = 0.05;  // s, rise time of the top modes
+};
+void addCloud(Buf& out, double sr, double startSec, const Cloud& c, double gain, Rng& rng);
+
+// Pandeiro/chocalho jingles: each pair of small metal discs collides a few
+// times after the frame is struck (bouncing, with shrinking gaps), and every
+// collision rings the discs' own high modes.
+struct Jingles {
+    int pairs = 10;
+    double fLo = 4500, fHi = 9500;
+    double t60 = 0.07;
+    double spread = 0.004;   // s, how far the first collisions scatter
+    double bounceGap = 0.007;
+    int bounces = 8;
+    double recoil = 0.035;   // s, second wave when the frame swings back (0: none)
+};
+void addJingles(Buf& out, double sr, double startSec, const Jingles& j, double gain, Rng& rng);
+
+// Grain stream (shakers): Poisson-distributed tiny impulses whose rate follows
+// `rate(t)`, given as breakpoints (time s, grains per second), linearly
+// interpolated. Returns the raw excitation; filter or resonate it after.
+struct Point {
+    double t;
+    double v;
+};
+Buf grains(size_t n, double sr, const std::vector<Point>& rate, Rng& rng);
+double interp(const std::vector<Point>& pts, double t);
+
+// ---- room and stereo image --------------------------------------------------
+struct Room {
+    double pan = 0;        // -1 left .. +1 right (constant power, small ITD)
+    double erDb = -17;     // early reflections, energy relative to direct
+    double lateDb = -22;   // diffuse tail, energy relative to direct
+    double rt60 = 0.35;
+    double size = 1.0;     // scales reflection delays
+    double damping = 6500; // Hz, absorption of the walls
+    uint64_t seed = 1;
+};
+// Renders mono into L/R of the same length (callers pad the input when they
+// want the tail).
+void renderRoom(const Buf& mono, double sr, const Room& room, Buf& left, Buf& right);
+
+}  // namespace snd
