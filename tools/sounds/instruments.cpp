@@ -618,7 +618,7 @@ Buf hihat(const Ctx& c, HatKind k) {
     switch (k) {
         case HatKind::Closed: break;
         case HatKind::Accent: t60 = 0.13; break;
-        case HatKind::High: scaleF = 1.3; hp = 8500; t60 = 0.075; break;
+        case HatKind::High: scaleF = 1.3; hp = 9500; t60 = 0.05; break;
         case HatKind::Loose: t60 = 0.28; noise = 0.7; break;
         // Used in the 103 BPM loop: the foot closes the hats on the next
         // sixteenth, together with the next stroke.
