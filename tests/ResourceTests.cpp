@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <BinaryData.h>
+
+namespace
+{
+    struct WavRow
+    {
+        const char* name;
+        int bytes, channels, rate, frames;
+    };
+
+    // Every embedded recording: byte count, channels, rate and length. The
+    // catalogue's byte counts and the loop length arithmetic depend on these.
+    const WavRow wavTable[] = {
+        { "agocapo", 88020, 2, 44100, 21994 },
+        { "agofun", 71916, 2, 44100, 17968 },
+        { "agogo1", 36080, 2, 44100, 9009 },
+        { "agogo2", 39188, 2, 44100, 9786 },
+        { "agoixe", 43248, 2, 44100, 10801 },
+        { "agomar", 35008, 2, 44100, 8741 },
+        { "aguidavi1", 27608, 2, 44100, 6891 },
+        { "aguidavi2", 29392, 2, 44100, 7337 },
+        { "alfaia", 55888, 1, 44100, 27922 },
+        { "apito", 28640, 2, 44100, 7149 },
+        { "apito2", 86116, 2, 44100, 21518 },
+        { "atabaq", 64932, 2, 44100, 16222 },
+        { "bdixexa", 99272, 2, 44100, 24807 },
+        { "bdrum", 40934, 1, 44100, 20445 },
+        { "bongoh", 28588, 2, 44100, 7136 },
+        { "bongohi", 29820, 2, 44100, 7444 },
+        { "bongol", 33120, 2, 44100, 8269 },
+        { "caixa", 15732, 2, 44100, 3922 },
+        { "cajon2", 37036, 2, 44100, 9248 },
+        { "cajon3", 36140, 2, 44100, 9024 },
+        { "caloop", 49552, 2, 44100, 12377 },
+        { "casc", 54892, 2, 44100, 13703 },
+        { "castan", 33252, 2, 44100, 8293 },
+        { "choc", 30036, 2, 44100, 7498 },
+        { "clap2", 42500, 2, 44100, 10614 },
+        { "claps", 60196, 2, 44100, 15038 },
+        { "clave", 21720, 2, 44100, 5410 },
+        { "cmar", 13862, 1, 44100, 6909 },
+        { "congac", 23674, 2, 44100, 5512 },
+        { "congao", 45726, 2, 44100, 11025 },
+        { "cowguiro", 92924, 2, 44100, 23211 },
+        { "crash", 306092, 1, 48000, 153024 },
+        { "cuica1", 28780, 1, 44100, 14368 },
+        { "cuica2", 43198, 1, 44100, 21577 },
+        { "guiro", 58700, 2, 44100, 14655 },
+        { "hh", 18140, 2, 44100, 4524 },
+        { "hhbaiao", 62480, 2, 44100, 15609 },
+        { "hhhigh", 22096, 2, 44100, 5513 },
+        { "hhixexa", 38336, 2, 44100, 9573 },
+        { "madeira", 58300, 2, 44100, 14564 },
+        { "muz4bac", 822140, 2, 44100, 205515 },
+        { "muz4caixa", 822140, 2, 44100, 205515 },
+        { "muz4full", 822140, 2, 44100, 205515 },
+        { "muz4hh", 822140, 2, 44100, 205515 },
+        { "muz4rep", 822140, 2, 44100, 205515 },
+        { "muz4surdo", 822140, 2, 44100, 205515 },
+        { "muz4timb", 822140, 2, 44100, 205515 },
+        { "openh", 40214, 2, 44100, 9647 },
+        { "pancap", 47592, 2, 44100, 11887 },
+        { "pandeiro1", 16024, 1, 44100, 7990 },
+        { "pandeiro2", 23932, 1, 44100, 11944 },
+        { "panhi", 36376, 2, 44100, 8689 },
+        { "panlow", 44180, 2, 44100, 11025 },
+        { "panlow2", 51398, 2, 44100, 12416 },
+        { "prato", 42820, 2, 44100, 10694 },
+        { "reco", 54094, 2, 44100, 13090 },
+        { "repique", 72190, 2, 44100, 17614 },
+        { "sdsamba", 76136, 2, 44100, 19023 },
+        { "shaker", 20538, 1, 44100, 10247 },
+        { "snare", 54694, 2, 44100, 13240 },
+        { "surdo", 70100, 1, 44100, 35028 },
+        { "surdob", 156758, 2, 44100, 38756 },
+        { "tamborim", 19562, 1, 44100, 9759 },
+        { "timbal", 40546, 1, 44100, 20251 },
+        { "triloop", 128932, 2, 44100, 32222 },
+        { "zab1", 91632, 2, 44100, 22897 },
+        { "zab2", 45408, 2, 44100, 11341 },
+    };
+
+    struct PngRow
+    {
+        const char* name;
+        int width, height;
+    };
+
+    const PngRow pngTable[] = {
+        { "vexorback", 1001, 159 },
+        { "knobf", 58, 58 },
+        { "knobb", 60, 60 },
+        { "butup", 40, 22 },
+        { "butdown", 40, 22 },
+        { "ledoff", 40, 23 },
+        { "ledon", 40, 23 },
+        { "ledofon", 40, 23 },
+        { "ledonon", 40, 23 },
+        { "stopb", 43, 24 },
+        { "stopbd", 43, 24 },
+        { "playboff", 43, 23 },
+        { "playboffd", 43, 24 },
+        { "playbon", 43, 24 },
+        { "playbond", 43, 24 },
+        { "butof", 27, 28 },
+        { "buton", 27, 28 },
+        { "butonc", 27, 28 },
+        { "butonb", 27, 28 },    };
+
+    struct Embedded
+    {
+        const char* data = nullptr;
+        int size = 0;
+    };
+
+    Embedded findEmbedded (const juce::String& resourceName)
+    {
+        int size = 0;
+        const auto* data = BinaryData::getNamedResource (resourceName.toRawUTF8(), size);
+        return { data, size };
+    }
+
+    juce::File imagesFolder()
+    {
+        return juce::File (RITMOLUX_IMAGES_DIR);
+    }
+}
+
+TEST (Resources, EveryFileOfTheSetIsEmbeddedWithItsByteCount)
+{
+    EXPECT_EQ (BinaryData::namedResourceListSize, 88);
+
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+    {
+        const juce::String resource (BinaryData::namedResourceList[i]);
+        const auto fileName = juce::String (BinaryData::getNamedResourceOriginalFilename (resource.toRawUTF8()))
+                                  .fromFirstOccurrenceOf ("resource_Images_", false, false);
+        SCOPED_TRACE (resource);
+
+        EXPECT_EQ (resource, "resource_Images_" + fileName.replaceCharacter ('.', '_'));
+
+        const auto file = imagesFolder().getChildFile (fileName);
+        ASSERT_TRUE (file.existsAsFile());
+
+        juce::MemoryBlock onDisk;
+        ASSERT_TRUE (file.loadFileAsData (onDisk));
+
+        const auto embedded = findEmbedded (resource);
+        ASSERT_EQ ((size_t) embedded.size, onDisk.getSize());
+        EXPECT_EQ (std::memcmp (embedded.data, onDisk.getData(), onDisk.getSize()), 0);
+    }
+}
+
+TEST (Resources, EveryRecordingDecodesAsSixteenBitPcmOfItsListedShape)
+{
+    juce::WavAudioFormat wav;
+
+    for (auto& row : wavTable)
+    {
+        SCOPED_TRACE (row.name);
+        const auto embedded = findEmbedded (juce::String ("resource_Images_") + row.name + "_wav");
+        ASSERT_NE (embedded.data, nullptr);
+        EXPECT_EQ (embedded.size, row.bytes);
+
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (
+            new juce::MemoryInputStream (embedded.data, (size_t) embedded.size, false), true));
+        ASSERT_NE (reader, nullptr);
+
+        EXPECT_EQ (reader->bitsPerSample, 16u);
+        EXPECT_FALSE (reader->usesFloatingPointData);
+        EXPECT_EQ ((int) reader->numChannels, row.channels);
+        EXPECT_EQ ((int) reader->sampleRate, row.rate);
+        EXPECT_EQ (reader->lengthInSamples, (juce::int64) row.frames);
+        EXPECT_LT ((double) reader->lengthInSamples / reader->sampleRate, 7.0) << "longer than the sampler keeps";
+    }
+}
+
+TEST (Resources, PicturesDecodeAtTheirListedSizes)
+{
+    for (auto& row : pngTable)
+    {
+        SCOPED_TRACE (row.name);
+        const auto embedded = findEmbedded (juce::String ("resource_Images_") + row.name + "_png");
+        ASSERT_NE (embedded.data, nullptr);
+
+        const auto image = juce::ImageCache::getFromMemory (embedded.data, embedded.size);
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getWidth(), row.width);
+        EXPECT_EQ (image.getHeight(), row.height);
+        EXPECT_TRUE (image.hasAlphaChannel());
+    }
+}
+
+TEST (Resources, BothFontsLoadAsTypefaces)
+{
+    for (auto* name : { "resource_Images_arcade_ttf", "resource_Images_orbitronmedium_ttf" })
+    {
+        const auto embedded = findEmbedded (name);
+        ASSERT_NE (embedded.data, nullptr) << name;
+
+        auto typeface = juce::Typeface::createSystemTypefaceFor (embedded.data, (size_t) embedded.size);
+        ASSERT_NE (typeface, nullptr) << name;
+
+        juce::Font font (typeface);
+        EXPECT_GT (font.withHeight (10.0f).getStringWidthFloat ("KITS 103"), 0.0f) << name;
+    }
+}
