@@ -104,6 +104,9 @@ public:
     /** What openKeyMenu() does once keyMenu has returned an id (0 = dismissed). */
     void applyKeyMenuChoice (int chosenId);
     void changenote();
+    /** The display name of any MIDI note 0 to 127 in the style of noteNames
+        (whose entries it returns for 36 to 83); empty for other numbers. */
+    static juce::String nameOfNote (int note);
 
     // Program settings file.
     void initProperties();
@@ -111,6 +114,11 @@ public:
     /** The loop length in output samples for the given track-1 byte count,
         tempo ratio and device/44.1 kHz ratio. */
     static int computeLoopLength (int track1Bytes, double stretch, double rateRatio) noexcept;
+
+    /** The tempo range, in BPM, that the tempo steps keep to and that a
+        restored tempo ratio must give. */
+    static constexpr double minBpm = 40.0;
+    static constexpr double maxBpm = 240.0;
 
     //==============================================================================
     std::atomic<double> sampleRate { 44100.0 };

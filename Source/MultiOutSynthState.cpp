@@ -1,18 +1,94 @@
 // Saved state and the program's own settings file.
 
 #include "MultiOutSynth.h"
+#include "SavedStateChecks.h"
+
+namespace
+{
+    juce::String trackAttribute (const char* prefix, int trackIndex)
+    {
+        return prefix + juce::String (trackIndex);
+    }
+
+    /** Everything a restore sets, read and checked before the engine is
+        touched, so that a restore is applied whole or not at all. */
+    struct RestoredState
+    {
+        std::array<juce::String, MultiOutSynth::numTracks> instrumentNames;
+        std::array<int, MultiOutSynth::numTracks> notes {};
+        std::array<juce::String, MultiOutSynth::numTracks> noteTexts;
+        juce::String kitName;
+        int kitNumber = 0;
+        double stretchRatio = 1.0;
+        juce::ValueTree tree;
+    };
+
+    RestoredState readState (juce::XmlElement& xml, const MultiOutSynth& engine)
+    {
+        RestoredState restored;
+
+        for (int i = 0; i < MultiOutSynth::numTracks; ++i)
+        {
+            const auto t = (size_t) i;
+            restored.instrumentNames[t] = xml.getStringAttribute (trackAttribute ("inst", i));
+
+            const auto note = SavedStateChecks::parseInteger (xml.getStringAttribute (trackAttribute ("note", i)));
+            const auto text = xml.getStringAttribute (trackAttribute ("tec", i));
+
+            if (note.has_value() && juce::isPositiveAndBelow (*note, (juce::int64) 128))
+            {
+                // Any MIDI note is kept, also one the menu does not offer: a
+                // state from elsewhere may map a track to a pad that sends it.
+                restored.notes[t] = (int) *note;
+                restored.noteTexts[t] = text.isNotEmpty() ? text : MultiOutSynth::nameOfNote (restored.notes[t]);
+            }
+            else
+            {
+                // Missing, not a number, or no MIDI note: the track keeps the
+                // key it came with, and its button names that key rather than
+                // repeating a text saved for a note we did not restore.
+                restored.notes[t] = engine.defaultNotes[t];
+                restored.noteTexts[t] = MultiOutSynth::nameOfNote (restored.notes[t]);
+            }
+        }
+
+        restored.kitName = xml.getStringAttribute ("disKit");
+
+        // The catalogue steps one entry up or down from the restored number,
+        // so it must leave room for one step either way.
+        const auto kit = SavedStateChecks::parseInteger (xml.getStringAttribute ("reskit"));
+
+        if (kit.has_value() && *kit > std::numeric_limits<int>::min() && *kit < std::numeric_limits<int>::max())
+            restored.kitNumber = (int) *kit;
+
+        // A missing, zero, negative or non-finite ratio, or one whose tempo
+        // is outside the tempo range, would divide by zero or play at an
+        // absurd speed: such a state plays at the recorded tempo instead.
+        const auto ratio = SavedStateChecks::parseNumber (xml.getStringAttribute ("resrat"));
+
+        if (ratio.has_value() && SavedStateChecks::isPlayableRatio (*ratio, engine.nativeBpm, MultiOutSynth::minBpm, MultiOutSynth::maxBpm))
+            restored.stretchRatio = *ratio;
+
+        SavedStateChecks::prepareForValueTree (xml, [&engine] (const juce::String& id)
+                                                    { return engine.valueTreeState.getParameter (id) != nullptr; });
+        restored.tree = juce::ValueTree::fromXml (xml);
+        return restored;
+    }
+}
 
 void MultiOutSynth::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = valueTreeState.copyState();
     std::unique_ptr<juce::XmlElement> xml (state.createXml());
 
+    // Attributes the tree already holds (from an earlier restore) keep their
+    // place; new ones are appended in this order.
     for (int i = 0; i < numTracks; ++i)
     {
         const auto t = (size_t) i;
-        xml->setAttribute ("inst" + juce::String (i), instrumentNames[t]);
-        xml->setAttribute ("note" + juce::String (i), noteSetting[t]);
-        xml->setAttribute ("tec" + juce::String (i), keyButtonText[t]);
+        xml->setAttribute (trackAttribute ("inst", i), instrumentNames[t]);
+        xml->setAttribute (trackAttribute ("note", i), noteSetting[t]);
+        xml->setAttribute (trackAttribute ("tec", i), keyButtonText[t]);
     }
 
     xml->setAttribute ("disKit", kitNameLabel.getText());
@@ -25,34 +101,52 @@ void MultiOutSynth::getStateInformation (juce::MemoryBlock& destData)
 
 void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
 {
+    // A state can come from any file the user picks. What JUCE's XML reader
+    // could trip over is refused before it gets there, exactly like a blob
+    // that does not parse: nothing changes and nothing reloads.
+    if (! SavedStateChecks::isReadableBlob (data, sizeInBytes))
+        return;
+
     std::unique_ptr<juce::XmlElement> xml (getXmlFromBinary (data, sizeInBytes));
 
     if (xml == nullptr)
         return;
 
-    const bool ours = xml->hasTagName (valueTreeState.state.getType());
-
-    if (ours)
+    // Some other program's state: nothing of it is ours to restore, but the
+    // selected entry is reloaded all the same.
+    if (! xml->hasTagName (valueTreeState.state.getType().toString()))
     {
-        for (int i = 0; i < numTracks; ++i)
-        {
-            const auto t = (size_t) i;
-            instrumentNames[t] = xml->getStringAttribute ("inst" + juce::String (i));
-            noteSetting[t] = xml->getIntAttribute ("note" + juce::String (i));
-            keyButtonText[t] = xml->getStringAttribute ("tec" + juce::String (i));
-        }
-
-        const auto kitName = xml->getStringAttribute ("disKit");
-        kitNumber = xml->getIntAttribute ("reskit");
-        stretchRatio = xml->getDoubleAttribute ("resrat");
-        valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
-        kitNameLabel.setText (kitName, juce::dontSendNotification);
+        kits();
+        return;
     }
 
+    auto restored = readState (*xml, *this);
+
+    instrumentNames = restored.instrumentNames;
+    noteSetting = restored.notes;
+    keyButtonText = restored.noteTexts;
+    kitNumber = restored.kitNumber;
+    stretchRatio = restored.stretchRatio;
+
+    // The listeners copy every restored parameter into the variables that
+    // the audio callback reads.
+    valueTreeState.replaceState (restored.tree);
+    kitNameLabel.setText (restored.kitName, juce::dontSendNotification);
+
+    // Reloading the entry rebuilds the sounds on the restored notes and the
+    // loop length on the restored ratio; a number that names no entry loads
+    // nothing, and the restored names and kit label stay.
     kits();
 
-    if (ours)
-        bpmLabel.setText (juce::String (nativeBpm / stretchRatio.load()), juce::dontSendNotification);
+    // The ratio was checked against the native tempo before the reload; an
+    // entry recorded at another tempo could have moved it out of range.
+    if (! SavedStateChecks::isPlayableRatio (stretchRatio.load(), nativeBpm, minBpm, maxBpm))
+    {
+        stretchRatio = 1.0;
+        loopLength = computeLoopLength (sampleSize[0], stretchRatio.load(), sampleRateRatio.load());
+    }
+
+    bpmLabel.setText (juce::String (nativeBpm / stretchRatio.load()), juce::dontSendNotification);
 }
 
 void MultiOutSynth::initProperties()
@@ -74,11 +168,13 @@ void MultiOutSynth::initProperties()
 
     appProperties.setStorageParameters (options);
 
+    // The file stays empty: nothing is stored in it. One that cannot be
+    // created (read-only or missing home folder) is simply done without.
     if (auto* settings = appProperties.getUserSettings())
     {
         const auto file = settings->getFile();
 
         if (! file.existsAsFile())
-            (void) file.create(); // a settings file we cannot create is simply done without
+            (void) file.create();
     }
 }
