@@ -39,6 +39,9 @@ namespace
 
     // Enough room for every note a track could be held or latched by.
     constexpr int heldNotesCapacity = 128;
+
+    // Over 3600 note events: each takes 9 bytes (position, size, 3 data bytes).
+    constexpr size_t midiBytesReserved = 32768;
 }
 
 //==============================================================================
@@ -163,19 +166,29 @@ void MultiOutSynth::prepareToPlay (double newSampleRate, int samplesPerBlock)
     samplesPerBlock = juce::jmax (1, samplesPerBlock);
 
     for (auto& synth : synths)
+    {
         synth.setCurrentPlaybackSampleRate (newSampleRate);
+        // Start every note on its own sample, however close it follows
+        // another event: loop retriggers are placed to the sample.
+        synth.setMinimumRenderingSubdivisionSize (1, false);
+    }
 
     // Only track 3's reverb follows the device rate; the others keep the
     // 44.1 kHz tuning they have always been voiced with.
     reverbs[0].setSampleRate (newSampleRate);
 
-    soundTouch->setChannels (2);
-    soundTouch->setSampleRate ((unsigned int) newSampleRate);
-    soundTouch->flush();
+    // Configures soundTouch for this rate and the current tempo ratio, empties
+    // it (audio queued before must not come out later) and sizes stretchBuffer.
+    pitchCorrector.prepare (newSampleRate, samplesPerBlock);
 
-    stretchBuffer.resize (2 * samplesPerBlock);
     trackBuffer.setSize (2, samplesPerBlock, false, false, false);
+    mixBuffer.setSize (2, samplesPerBlock, false, false, false);
     preparedBlockSize = samplesPerBlock;
+
+    // Room for far more events than a block ever carries, so that the audio
+    // callback never has to grow these buffers.
+    for (auto* midi : { &incomingMidi, &sliceMidi, &triggerMidi })
+        midi->ensureSize (midiBytesReserved);
 
     sampleRate = newSampleRate;
     sampleRateRatio = newSampleRate / 44100.0;

@@ -8,7 +8,10 @@
 #include <atomic>
 #include <memory>
 
+#include "PitchCorrector.h"
 #include "PluginParameters.h"
+#include "TrackSynthesiser.h"
+#include "TriggerStage.h"
 
 namespace soundtouch { class SoundTouch; }
 
@@ -170,13 +173,45 @@ public:
     std::array<juce::Reverb, 4> reverbs;
     juce::Reverb::Parameters reverbParameters;
     juce::AudioFormatManager formatManager;
-    std::array<juce::Synthesiser, numTracks> synths;
+    std::array<TrackSynthesiser, numTracks> synths;
     std::array<juce::SynthesiserSound::Ptr, numTracks> sounds;
 
     /** The block size given to the last prepareToPlay(); longer host blocks
         are processed in slices of at most this many samples. */
     int preparedBlockSize = 0;
 
+    //==============================================================================
+    // Audio callback machinery.
+
+    /** Runs the effect chain of track 3, 4, 5 or 6 over the first numSamples
+        samples of channels 0 and 1 of trackAudio, if the track's effect switch
+        is on: high-pass, low-pass, reverb, each under its own switch. */
+    void processEffectChain (int track, juce::AudioBuffer<float>& trackAudio, int numSamples);
+
+    /** A cut-off frequency made safe to design a filter with at this rate:
+        kept below half the sample rate. */
+    static double clampCutoff (double frequency, double rate) noexcept;
+
+    /** The MIDI stage; works on trackLatched, heldNotes, loopCounter and
+        trackCounters. */
+    TriggerStage triggerStage { { trackLatched, heldNotes, loopCounter, trackCounters } };
+
+    /** Hands pitch shifters for new tempo ratios to the audio thread; manages
+        soundTouch and stretchBuffer. */
+    PitchCorrector pitchCorrector { soundTouch, stretchBuffer, stretchRatio };
+
+    /** Working MIDI of the callback, reserved in prepareToPlay so that the
+        callback never allocates: the host block's events plus the keyboard's,
+        one slice's share of them, and the rewritten events of that slice. */
+    juce::MidiBuffer incomingMidi, sliceMidi, triggerMidi;
+
+    /** Where the mix is rendered when the output has fewer than two channels. */
+    juce::AudioBuffer<float> mixBuffer;
+
 private:
+    void processSlice (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool stopRequested);
+    void refreshHostTempo();
+    void stepTempo (int steps);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiOutSynth)
 };
