@@ -588,3 +588,68 @@ TEST (AudioCallback, LoopRetriggersSoundOnTheBoundarySampleAt48k)
             << "blocks of " << blockSize;
     }
 }
+
+//==============================================================================
+namespace
+{
+    struct AnyNoteSound : public juce::SynthesiserSound
+    {
+        bool appliesToNote (int) override     { return true; }
+        bool appliesToChannel (int) override  { return true; }
+    };
+
+    /** Sounds until stopped without tail-off; a released voice rings on, so
+        that every voice is soon busy and each new note has to steal one. */
+    struct RingingVoice : public juce::SynthesiserVoice
+    {
+        bool canPlaySound (juce::SynthesiserSound*) override { return true; }
+        void startNote (int, float, juce::SynthesiserSound*, int) override {}
+        void stopNote (float, bool allowTailOff) override { if (! allowTailOff) clearCurrentNote(); }
+        void pitchWheelMoved (int) override {}
+        void controllerMoved (int, int) override {}
+        void renderNextBlock (juce::AudioBuffer<float>&, int, int) override {}
+    };
+}
+
+TEST (TrackSynthesiser, StealsTheVoiceJuceWould)
+{
+    // Two voices, as every track has, and three, where the oldest unprotected
+    // voice is also in play.
+    for (const auto numVoices : { 2, 3 })
+    {
+        juce::Synthesiser juceOwn;
+        TrackSynthesiser ours;
+
+        for (auto* synth : { static_cast<juce::Synthesiser*> (&juceOwn), static_cast<juce::Synthesiser*> (&ours) })
+        {
+            synth->setCurrentPlaybackSampleRate (44100.0);
+            synth->addSound (new AnyNoteSound());
+
+            for (int i = 0; i < numVoices; ++i)
+                synth->addVoice (new RingingVoice());
+        }
+
+        juce::Random random (7);
+
+        for (int step = 0; step < 2000; ++step)
+        {
+            const auto note = 36 + random.nextInt (8);
+            const auto message = random.nextInt (3) == 0 ? juce::MidiMessage::noteOff (1, note)
+                                                         : juce::MidiMessage::noteOn (1, note, (juce::uint8) 100);
+            juce::MidiBuffer midi;
+            midi.addEvent (message, 0);
+            juce::AudioBuffer<float> audio (2, 1);
+
+            juceOwn.renderNextBlock (audio, midi, 0, 1);
+            ours.renderNextBlock (audio, midi, 0, 1);
+
+            for (int v = 0; v < numVoices; ++v)
+            {
+                ASSERT_EQ (ours.getVoice (v)->getCurrentlyPlayingNote(), juceOwn.getVoice (v)->getCurrentlyPlayingNote())
+                    << numVoices << " voices: voice " << v << " after step " << step << ": " << message.getDescription();
+                ASSERT_EQ (ours.getVoice (v)->isKeyDown(), juceOwn.getVoice (v)->isKeyDown())
+                    << numVoices << " voices: voice " << v << " after step " << step;
+            }
+        }
+    }
+}
