@@ -37,7 +37,8 @@ import sys
 import threading
 import time
 
-import groove
+sys.dont_write_bytecode = True   # no __pycache__ in the source tree
+import groove  # noqa: E402
 
 RATE = groove.SAMPLE_RATE
 FRAME = RATE // 100                   # 10 ms loudness frames
@@ -176,6 +177,18 @@ def best_correlation(a, b, max_lag):
     return best
 
 
+def spans(seconds):
+    """[2, 3, 4, 9] -> "2-4, 9" (second 2 is the one from 2.0 s to 3.0 s)."""
+    parts, start = [], None
+    for i, second in enumerate(seconds):
+        if start is None:
+            start = second
+        if i + 1 == len(seconds) or seconds[i + 1] != second + 1:
+            parts.append(str(start) if start == second else "%d-%d" % (start, second))
+            start = None
+    return ", ".join(parts)
+
+
 def check_output(paths, reference_db):
     """Checks the rendered file(s) of one program; returns (ok, summary)."""
     missing = [p for p in paths if not os.path.isfile(p)]
@@ -197,7 +210,7 @@ def check_output(paths, reference_db):
     if seconds < MIN_SECONDS:
         problems.append("only %.3f s long" % seconds)
     if silent:
-        problems.append("silent in %d of the 60 seconds (first at %d s)" % (len(silent), silent[0]))
+        problems.append("silent in second%s %s" % ("s" if len(silent) > 1 else "", spans(silent)))
     summary = "%.3f s" % seconds
     if len(silent) < int(groove.SECONDS) and reference_db is not None:
         mixed = channels[0] if len(channels) == 1 else array.array(
@@ -213,13 +226,18 @@ def check_output(paths, reference_db):
 
 # ----------------------------------------------------------------- programs
 def package_version(package):
+    """The upstream part of an installed package's version: 2.3.1-2 -> 2.3.1."""
     result = subprocess.run(["dpkg-query", "-W", "-f=${Version}", package], capture_output=True, text=True)
-    return result.stdout.strip() if result.returncode == 0 else "?"
+    if result.returncode != 0:
+        return "?"
+    version = result.stdout.strip().split(":")[-1]
+    return version.rsplit("-", 1)[0].split("+")[0]
 
 
 class Program:
     def __init__(self, name, package, argv, outputs, prepare=None):
         self.name = name
+        self.key = "-".join("".join(c if c.isalnum() else " " for c in name.replace("{v}", "")).split())
         self.package = package
         self.argv = argv          # function (take folder, take) -> argv
         self.outputs = outputs    # function (take folder) -> output files
@@ -250,20 +268,28 @@ def make_programs(render):
                 lambda d, t: [render, "-q", "-o", out(d, "ritmolux.wav"), "--entry", "kit",
                               "--hits-file", t["hits"], "--seconds", "%.6f" % t["seconds"]],
                 lambda d: [out(d, "ritmolux.wav")]),
-        Program("h2cli", "hydrogen",
+        Program("h2cli {v}", "hydrogen",
                 lambda d, t: ["h2cli", "-s", t["h2song"], "-o", out(d, "hydrogen.wav"), "-r", str(RATE), "-b", "16"],
                 lambda d: [out(d, "hydrogen.wav")], prepare=hydrogen_config),
-        Program("drumgizmo", "drumgizmo",
+        Program("drumgizmo {v}", "drumgizmo",
                 lambda d, t: ["drumgizmo", "-i", "midifile",
                               "-I", "file=%s,midimap=%s,speed=%s" % (t["mid"], t["midimap"], DRUMGIZMO_SPEED),
                               "-o", "wavfile", "-O", "file=%s,srate=%d" % (out(d, "drumgizmo-"), RATE),
                               "-e", str(int(round(t["seconds"] * RATE))), t["kit"]],
                 lambda d: [out(d, "drumgizmo-L-0.wav"), out(d, "drumgizmo-R-1.wav")]),
-        Program("fluidsynth -F", "fluidsynth",
+        Program("fluidsynth {v} -F", "fluidsynth",
                 lambda d, t: ["fluidsynth", "-n", "-i", "-q", "-R", "0", "-C", "0", "-r", str(RATE),
                               "-O", "s16", "-T", "wav", "-F", out(d, "fluidsynth.wav"), SF2, t["mid"]],
                 lambda d: [out(d, "fluidsynth.wav")]),
-        Program("timidity", "timidity",
+        # As it ships, FluidSynth reads the whole 148 MB soundfont before the
+        # first note; told to load only the samples the file plays, it starts
+        # far quicker. Both are shown so that the ratio is not all start-up.
+        Program("fluidsynth {v} -F, dyn. load", "fluidsynth",
+                lambda d, t: ["fluidsynth", "-n", "-i", "-q", "-R", "0", "-C", "0", "-r", str(RATE),
+                              "-o", "synth.dynamic-sample-loading=1",
+                              "-O", "s16", "-T", "wav", "-F", out(d, "fluidsynth.wav"), SF2, t["mid"]],
+                lambda d: [out(d, "fluidsynth.wav")]),
+        Program("timidity {v}", "timidity",
                 lambda d, t: ["timidity", "-c", TIMIDITY_CFG, "-idq", "-Ow", "-o", out(d, "timidity.wav"),
                               "-s", str(RATE), "--output-16bit", "--output-stereo",
                               "-EFreverb=d", "-EFchorus=d", "-EFdelay=d", t["mid"]],
@@ -290,7 +316,7 @@ def write_takes(work, samples_dir):
 
 def measure(program, takes, work, runs, timeout):
     """Warm-up plus `runs` measured renders of each take; checks the minute."""
-    root = os.path.join(work, "sandbox", program.name.split()[0])
+    root = os.path.join(work, "sandbox", program.key)
     shutil.rmtree(root, ignore_errors=True)
     env = sandbox_env(root)
     if program.prepare:
@@ -327,21 +353,31 @@ def google_benchmarks(bench, timeout):
     if result.returncode != 0:
         return ["  ritmolux_bench failed (exit %d): %s" % (result.returncode, result.stderr.strip()[-400:])]
     data = json.loads(result.stdout)
-    lines = ["  %-48s %12s %12s  %s" % ("benchmark", "time", "CPU", "label / counters")]
     standard = {"name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "iterations",
                 "real_time", "cpu_time", "time_unit", "label", "family_index", "per_family_instance_index",
                 "aggregate_name", "aggregate_unit", "error_occurred", "error_message"}
+    rows = []
     for b in data.get("benchmarks", []):
+        # A benchmark repeated by its own settings shows as its median only.
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        name = "/".join(part for part in b.get("run_name", b["name"]).split("/")
+                        if not part.startswith(("min_time:", "repeats:", "iterations:")))
+        if b.get("run_type") == "aggregate":
+            name += " (median of %d)" % b.get("repetitions", 0)
         extras = ["%s=%.4g" % (k, v) for k, v in b.items() if k not in standard and isinstance(v, (int, float))]
         note = "  ".join(([b["label"]] if b.get("label") else []) + extras)
-        lines.append("  %-48s %9.3f %-2s %9.3f %-2s  %s" % (b["name"], b["real_time"], b["time_unit"],
-                                                             b["cpu_time"], b["time_unit"], note))
-    if not any("process" in b["name"].lower() for b in data.get("benchmarks", [])):
+        rows.append((name, b, note))
+    width = max([len(r[0]) for r in rows] + [9])
+    lines = ["  %-*s %12s %12s  %s" % (width, "benchmark", "time", "CPU", "label / counters")]
+    for name, b, note in rows:
+        lines.append("  %-*s %9.3f %-2s %9.3f %-2s  %s" % (width, name, b["real_time"], b["time_unit"],
+                                                            b["cpu_time"], b["time_unit"], note))
+    if not any("process" in r[0].lower() for r in rows):
         lines.append("  (this build has no processBlock benchmark yet, so no real-time fractions from it)")
     context = data.get("context", {})
-    lines.append("  (%s, %s CPUs at %s MHz, library built as %s)" % (
-        context.get("date", "?"), context.get("num_cpus", "?"), context.get("mhz_per_cpu", "?"),
-        context.get("library_build_type", "?")))
+    lines.append("  (%s; %s CPUs at %s MHz; time is wall time, which other jobs on the machine stretch)" % (
+        context.get("date", "?"), context.get("num_cpus", "?"), context.get("mhz_per_cpu", "?")))
     return lines
 
 
@@ -389,6 +425,19 @@ def standalone_memory(app, work, settle):
                     proc.wait()
 
 
+def source_description():
+    """Which sources the build came from: the commit, and whether the work
+    tree had changes on top (a shared checkout often does)."""
+    repo = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+    head = subprocess.run(["git", "-C", repo, "log", "-1", "--format=%h %s"], capture_output=True, text=True)
+    if head.returncode != 0:
+        return "sources in %s (not a git checkout)" % repo
+    dirty = subprocess.run(["git", "-C", repo, "status", "--porcelain", "--untracked-files=no", "--", "Source",
+                            "render", "CMakeLists.txt"], capture_output=True, text=True).stdout.strip()
+    return "built from %s%s" % (head.stdout.strip()[:70],
+                                 " + uncommitted changes in Source/, render/ or CMakeLists.txt" if dirty else "")
+
+
 def fmt_ratio(ours, theirs):
     return "%.2f" % (ours / theirs) if ours is not None and theirs else "-"
 
@@ -417,13 +466,12 @@ def main():
     say("Ritmolux against Debian's offline percussion players")
     say("groove: %d BPM samba, %d hits over %.0f s on the kit's 8 tracks, 44.1 kHz, no effects; "
         "median of %d runs after a warm-up" % (groove.BPM, len(groove.hits()), groove.SECONDS, args.runs))
+    say("ritmolux: %s" % source_description())
     say("")
 
     results = []
     for program in make_programs(render):
-        label = program.name
-        if program.package:
-            label += " " + package_version(program.package)
+        label = program.name.replace("{v}", package_version(program.package) if program.package else "")
         executable = program.argv(work, takes["minute"])[0]
         if not shutil.which(executable) and not os.path.isfile(executable):
             results.append({"name": label, "error": "%s is not installed" % executable})
@@ -437,20 +485,21 @@ def main():
 
     ours = results[0].get("minute", {}).get("cpu") if results else None
     ours_net = (results[0]["minute"]["cpu"] - results[0]["beat"]["cpu"]) if results and "minute" in results[0] else None
-    say("%-26s %8s %8s %8s %8s %8s %7s %7s  %s" % ("program", "CPU s", "1-beat", "net", "wall s", "MiB",
+    say("%-30s %8s %8s %8s %8s %8s %7s %7s  %s" % ("program", "CPU s", "1-beat", "net", "wall s", "MiB",
                                                   "ours/", "net", "output check"))
-    say("%-26s %8s %8s %8s %8s %8s %7s %7s" % ("", "(60 s)", "CPU s", "CPU s", "(60 s)", "peak", "theirs", "ratio"))
+    say("%-30s %8s %8s %8s %8s %8s %7s %7s" % ("", "(60 s)", "CPU s", "CPU s", "(60 s)", "peak", "theirs", "ratio"))
     for r in results:
         if "error" in r:
-            say("%-26s FAILED: %s" % (r["name"], r["error"]))
+            say("%-30s FAILED: %s" % (r["name"], r["error"]))
             continue
         m, b = r["minute"], r["beat"]
         net = m["cpu"] - b["cpu"]
-        say("%-26s %8.3f %8.3f %8.3f %8.3f %8.1f %7s %7s  %s" % (
+        say("%-30s %8.3f %8.3f %8.3f %8.3f %8.1f %7s %7s  %s" % (
             r["name"], m["cpu"], b["cpu"], net, m["wall"], m["rss"], fmt_ratio(ours, m["cpu"]),
             fmt_ratio(ours_net, net) if net > 0.005 else "-", r["check"]))
     say("(ours/theirs below 1: Ritmolux needs less CPU. net = minute minus one-beat render, the start-up"
-        " excluded; no net ratio when a program's net is below 5 ms.)")
+        " excluded; no net ratio when a program's net is below 5 ms. Hits: r = envelope correlation with"
+        " the groove, lag < 0 = early.)")
     say("")
 
     say("Loop set, which no peer can play (ritmolux-render, 60 s, tracks 1-7 latched):")
@@ -459,6 +508,7 @@ def main():
         ("110 BPM, all effects", ["--latch", "1,2,3,4,5,6,7", "--fx", "3,4,5,6", "--highpass", "200",
                                   "--lowpass", "6000", "--reverb", "0.2", "--bpm", "110"]),
     ]
+    loop_failures = 0
     if os.path.isfile(render):
         root = os.path.join(work, "sandbox", "loop-set")
         env = sandbox_env(root)
@@ -476,9 +526,11 @@ def main():
                     samples.append((cpu, wall, rss))
             if failure:
                 say("  %-28s FAILED: %s" % (title, failure))
+                loop_failures += 1
                 continue
             cpu = statistics.median(s[0] for s in samples)
-            _ok, check = check_output([output], None)
+            ok, check = check_output([output], None)
+            loop_failures += 0 if ok else 1
             say("  %-28s CPU %.3f s (%.1f%% of real time), wall %.3f s, %.1f MiB; %s" % (
                 title, cpu, 100.0 * cpu / groove.SECONDS, statistics.median(s[1] for s in samples),
                 max(s[2] for s in samples), check))
@@ -504,7 +556,7 @@ def main():
     print(text)
     with open(os.path.join(work, "report.txt"), "w") as f:
         f.write(text + "\n")
-    return 0 if all(r.get("ok") for r in results) else 1
+    return 0 if all(r.get("ok") for r in results) and loop_failures == 0 else 1
 
 
 if __name__ == "__main__":

@@ -24,7 +24,7 @@ while [ $# -gt 0 ]; do
     case "$1" in
         --runs) runs=$2; shift 2 ;;
         --no-build) do_build=0; shift ;;
-        -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; exit 0 ;;
         *) echo "run.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
     esac
 done
@@ -60,4 +60,4 @@ if [ "$do_build" = 1 ]; then
     nice -n 10 cmake --build "$build" -j2 --target ritmolux-render ritmolux_bench Ritmolux_Standalone
 fi
 
-exec python3 "$here/compare.py" --build "$build" --samples "$images" --work "$work" --runs "$runs"
+exec python3 -B "$here/compare.py" --build "$build" --samples "$images" --work "$work" --runs "$runs"
