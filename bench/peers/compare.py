@@ -52,6 +52,7 @@ MIN_SECONDS = groove.SECONDS - 0.1
 MIN_HIT_CORRELATION = 0.5
 MAX_LAG_MS = 30
 SF2 = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
+TIME = "/usr/bin/time"
 TIMIDITY_CFG = "/etc/timidity/fluidr3_gm.cfg"
 # DrumGizmo 0.9.20's command line plays a MIDI file at half speed (a hit one
 # second in sounds at two seconds, whatever the file's tempo or the output
@@ -87,20 +88,27 @@ def sandbox_env(root):
 def run_measured(argv, env, cwd, log_path, timeout):
     """Runs argv to the end; returns (exit status or "timeout", CPU s, wall s, peak RSS MiB).
 
-    wait4() gives this one child's own resource usage (its threads and the
-    processes it waited for), unlike RUSAGE_CHILDREN, which accumulates."""
+    wait4() gives this one child's own CPU time (its threads and the
+    processes it waited for), unlike RUSAGE_CHILDREN, which accumulates. Its
+    ru_maxrss is no use here: Linux starts a child's peak from the memory of
+    the process that forked it, this script with its decoded audio, so the
+    peak comes from /usr/bin/time, which forks the program from a small
+    process. The program runs in a session of its own so that a timeout
+    kills everything it started."""
+    rss_file = os.path.join(cwd, ".peak-rss")
     with open(log_path, "ab") as log:
         log.write(("\n$ " + " ".join(argv) + "\n").encode())
         log.flush()
         start = time.perf_counter()
-        proc = subprocess.Popen(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
-                                stdout=log, stderr=subprocess.STDOUT)
+        proc = subprocess.Popen([TIME, "-f", "%M", "-o", rss_file] + argv, env=env, cwd=cwd,
+                                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                                start_new_session=True)
         expired = threading.Event()
 
         def stop():
             expired.set()
             try:
-                os.kill(proc.pid, signal.SIGKILL)
+                os.killpg(proc.pid, signal.SIGKILL)
             except ProcessLookupError:
                 pass
 
@@ -110,8 +118,13 @@ def run_measured(argv, env, cwd, log_path, timeout):
         wall = time.perf_counter() - start
         timer.cancel()
         proc.returncode = os.waitstatus_to_exitcode(status)
+    try:
+        with open(rss_file) as f:
+            peak = int(f.read().split()[-1]) / 1024.0
+    except (OSError, ValueError, IndexError):
+        peak = math.nan
     code = "timeout" if expired.is_set() else proc.returncode
-    return code, usage.ru_utime + usage.ru_stime, wall, usage.ru_maxrss / 1024.0
+    return code, usage.ru_utime + usage.ru_stime, wall, peak
 
 
 # ---------------------------------------------------------------- analysis

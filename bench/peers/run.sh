@@ -31,7 +31,7 @@ done
 
 # The build's own packages, then the peers and the tools that check them.
 "$repo/scripts/setup.sh"
-packages=(hydrogen drumgizmo fluidsynth fluid-soundfont-gm timidity sox python3 xvfb xauth)
+packages=(hydrogen drumgizmo fluidsynth fluid-soundfont-gm timidity sox time python3 xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
