@@ -90,6 +90,17 @@ namespace
             return 2;
         }
 
+        // A tempo change reaches the samplers at the end of the next block and
+        // cuts whatever they play then (as on stage, where a step restarts the
+        // loops). Let one silent block carry it before the first strike, so an
+        // exported groove starts at its tempo instead of falling silent after
+        // a few milliseconds.
+        {
+            juce::AudioBuffer<float> settle (2, options.blockSize);
+            juce::MidiBuffer none;
+            engine.processBlock (settle, none);
+        }
+
         for (auto track : options.fxTracks)
             setParameter (engine, "ef" + juce::String (track), 1.0f);
 
