@@ -146,6 +146,10 @@ void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
         loopLength = computeLoopLength (sampleSize[0], stretchRatio.load(), sampleRateRatio.load());
     }
 
+    // Build the pitch shifter for the restored tempo now, so the first
+    // stretched block after a restore is already corrected.
+    pitchCorrector.requestRatio (stretchRatio.load());
+
     bpmLabel.setText (juce::String (nativeBpm / stretchRatio.load()), juce::dontSendNotification);
 }
 
