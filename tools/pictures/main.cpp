@@ -2,9 +2,12 @@
 //
 //   make_pictures OUTDIR                     writes every picture as OUTDIR/<name>.png
 //   make_pictures --preview OUT.png [SCALE]  writes an assembled preview of the panel
+//   make_pictures --icons OUTDIR             writes the application icons (not
+//                                            skin pictures) as OUTDIR/<name>.png
 //
 // The output is a pure function of this source: the same build gives the
 // same bytes, so the committed Images/*.png can be checked by regenerating.
+#include "icons.h"
 #include "png_writer.h"
 #include "preview.h"
 #include "skin.h"
@@ -20,8 +23,29 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: make_pictures OUTDIR\n"
-                 "       make_pictures --preview OUT.png [SCALE]\n");
+                 "       make_pictures --preview OUT.png [SCALE]\n"
+                 "       make_pictures --icons OUTDIR\n");
     return 2;
+}
+
+// Writes every picture of the list as dir/<name>.png; 0 on success.
+int writeAll(const std::string& dir, const std::vector<pictures::PictureSpec>& list) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir)) {
+        std::fprintf(stderr, "make_pictures: cannot create directory %s\n", dir.c_str());
+        return 1;
+    }
+    std::string error;
+    for (const auto& spec : list) {
+        const pictures::Canvas cv = pictures::renderPicture(spec);
+        const std::string path = (std::filesystem::path(dir) / (std::string(spec.name) + ".png")).string();
+        if (!pictures::writePng(path, cv.width(), cv.height(), cv.toRgba8(), error)) {
+            std::fprintf(stderr, "make_pictures: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -41,21 +65,10 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (first == "--icons") {
+        if (argc != 3 || argv[2][0] == '\0') return usage();
+        return writeAll(argv[2], pictures::applicationIcons());
+    }
     if (argc != 2 || first.empty() || first[0] == '-') return usage();
-
-    std::error_code ec;
-    std::filesystem::create_directories(first, ec);
-    if (!std::filesystem::is_directory(first)) {
-        std::fprintf(stderr, "make_pictures: cannot create directory %s\n", first.c_str());
-        return 1;
-    }
-    for (const auto& spec : pictures::editorPictures()) {
-        const pictures::Canvas cv = pictures::renderPicture(spec);
-        const std::string path = (std::filesystem::path(first) / (std::string(spec.name) + ".png")).string();
-        if (!pictures::writePng(path, cv.width(), cv.height(), cv.toRgba8(), error)) {
-            std::fprintf(stderr, "make_pictures: %s\n", error.c_str());
-            return 1;
-        }
-    }
-    return 0;
+    return writeAll(first, pictures::editorPictures());
 }
