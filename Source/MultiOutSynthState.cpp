@@ -3,6 +3,8 @@
 #include "MultiOutSynth.h"
 #include "SavedStateChecks.h"
 
+#include <limits>
+
 namespace
 {
     juce::String trackAttribute (const char* prefix, int trackIndex)
@@ -126,6 +128,11 @@ void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
     noteSetting = restored.notes;
     keyButtonText = restored.noteTexts;
     kitNumber = restored.kitNumber;
+
+    // As for every tempo change: the pitch shifter for the new ratio is built
+    // before the audio thread can see the ratio, so the first stretched block
+    // after a restore is already corrected.
+    pitchCorrector.requestRatio (restored.stretchRatio);
     stretchRatio = restored.stretchRatio;
 
     // The listeners copy every restored parameter into the variables that
@@ -145,10 +152,6 @@ void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
         stretchRatio = 1.0;
         loopLength = computeLoopLength (sampleSize[0], stretchRatio.load(), sampleRateRatio.load());
     }
-
-    // Build the pitch shifter for the restored tempo now, so the first
-    // stretched block after a restore is already corrected.
-    pitchCorrector.requestRatio (stretchRatio.load());
 
     bpmLabel.setText (juce::String (nativeBpm / stretchRatio.load()), juce::dontSendNotification);
 }

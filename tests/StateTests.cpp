@@ -247,7 +247,8 @@ TEST_F (State, RestoreBringsBackWhatWasSaved)
 TEST_F (State, UnknownAttributesAndParametersSurviveRestoreThenSave)
 {
     auto xml = xmlOf (saveOf (engine));
-    xml->setAttribute ("laterFeature", "on & \"quoted\" <x>");
+    // JUCE writes everything beyond printable ASCII as numeric references.
+    xml->setAttribute ("laterFeature", juce::String::fromUTF8 ("on & \"quoted\" <x>\tAgog\xC3\xB4 \xF0\x9F\xA5\x81"));
     auto* unknown = xml->createNewChildElement ("PARAM");
     unknown->setAttribute ("id", "wah");
     unknown->setAttribute ("value", 0.25);
@@ -265,6 +266,7 @@ TEST_F (State, RestoredRatioShowsItsTempo)
 
     EXPECT_DOUBLE_EQ (engine.stretchRatio.load(), 103.0 / 110.0);
     EXPECT_EQ (engine.bpmLabel.getText(), "110");
+    EXPECT_TRUE (engine.pitchCorrector.hasShifterInTransit()) << "the first stretched block would play uncorrected";
 }
 
 TEST_F (State, EmptyOrShortBlobsRestoreNothing)
