@@ -37,9 +37,9 @@ int writeAll(const std::string& dir, const std::vector<pictures::PictureSpec>& l
         return 1;
     }
     std::string error;
-    for (const auto& spec : list) {
-        const pictures::Canvas cv = pictures::renderPicture(spec);
-        const std::string path = (std::filesystem::path(dir) / (std::string(spec.name) + ".png")).string();
+    for (const auto& picture : list) {
+        const pictures::Canvas cv = pictures::renderPicture(picture);
+        const std::string path = (std::filesystem::path(dir) / (std::string(picture.name) + ".png")).string();
         if (!pictures::writePng(path, cv.width(), cv.height(), cv.toRgba8(), error)) {
             std::fprintf(stderr, "make_pictures: %s\n", error.c_str());
             return 1;

@@ -176,7 +176,7 @@ void reportContrast(const Canvas& background) {
 
 bool writePreview(const std::string& path, int scale, std::string& error) {
     std::map<std::string, Canvas> pics;
-    for (const auto& spec : editorPictures()) pics.emplace(spec.name, renderPicture(spec));
+    for (const auto& picture : editorPictures()) pics.emplace(picture.name, renderPicture(picture));
     reportContrast(pics.at("vexorback"));
 
     const PanelState panels[] = {

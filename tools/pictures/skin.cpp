@@ -292,10 +292,10 @@ const PictureSpec* findPicture(const char* name) {
     return nullptr;
 }
 
-Canvas renderPicture(const PictureSpec& spec) {
-    Canvas cv(spec.width, spec.height);
-    g_seed = hashString(spec.name);
-    spec.draw(cv);
+Canvas renderPicture(const PictureSpec& picture) {
+    Canvas cv(picture.width, picture.height);
+    g_seed = hashString(picture.name);
+    picture.draw(cv);
     return cv;
 }
 
