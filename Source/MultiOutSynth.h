@@ -213,5 +213,9 @@ private:
     void refreshHostTempo();
     void stepTempo (int steps);
 
+    /** The tempo a host reported last, 120 until one does; written and read
+        by refreshHostTempo on the audio thread only. */
+    double lastReportedHostBpm = 120.0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiOutSynth)
 };

@@ -141,13 +141,19 @@ void MultiOutSynth::refreshHostTempo()
 
     // Written once per block, so that syncOn never sees the fallback while a
     // host tempo is being reported.
-    auto bpm = 120.0;
-
+    //
+    // A block whose play head reports no tempo keeps the one reported last;
+    // 120 stands only until a host has reported one. LV2 hosts send a time
+    // position only when the transport changes (and a JACK transport whose
+    // timebase master missed a cycle can send one without a tempo), and
+    // JUCE's LV2 wrapper forgets it after the block it came in: falling back
+    // to 120 in every other block made SYNC in such a host get 120 almost
+    // always.
     if (auto* head = getPlayHead())
         if (const auto position = head->getPosition())
             if (const auto reported = position->getBpm())
                 if (*reported > 0.0 && std::isfinite (*reported))
-                    bpm = *reported;
+                    lastReportedHostBpm = *reported;
 
-    hostBpm = bpm;
+    hostBpm = lastReportedHostBpm;
 }

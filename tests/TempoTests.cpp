@@ -154,6 +154,39 @@ TEST (Tempo, SyncTakesTheHostTempoInAPluginHost)
     }
 }
 
+TEST (Tempo, SyncKeepsTheHostTempoThroughBlocksThatReportNone)
+{
+    // An LV2 host sends the transport's position only when it changes, and
+    // JUCE's LV2 wrapper reports it for that block alone; a JACK transport
+    // whose timebase master missed a cycle sends one without a tempo.
+    const ScopedWrapperType inHost (juce::AudioProcessor::wrapperType_LV2);
+    MultiOutSynth engine;
+    engine.prepareToPlay (44100.0, 512);
+
+    TestPlayHead head;
+    head.bpm = 140.0;
+    engine.setPlayHead (&head);
+    processOneBlock (engine);
+
+    head.hasPosition = false;
+    processOneBlock (engine);
+    head.hasPosition = true;
+    head.bpm.reset();
+    processOneBlock (engine);
+    EXPECT_EQ (engine.hostBpm.load(), 140.0);
+
+    engine.syncEnabled = true;
+    engine.syncOn();
+    EXPECT_EQ (engine.stretchRatio.load(), 103.0 / 140.0);
+    EXPECT_EQ (engine.bpmLabel.getText(), "140");
+
+    head.bpm = 97.5;             // a later tempo change is seen
+    processOneBlock (engine);
+    EXPECT_EQ (engine.hostBpm.load(), 97.5);
+
+    engine.setPlayHead (nullptr);
+}
+
 TEST (Tempo, SyncChangesNothingInTheStandaloneApp)
 {
     const ScopedWrapperType standalone (juce::AudioProcessor::wrapperType_Standalone);
