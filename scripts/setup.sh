@@ -12,6 +12,10 @@ packages=(
     libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
+    # End-to-end and plug-in host checks (tests/e2e): a JACK server and its
+    # tools (jack_rec, jack_midiseq, jack_transport), the LV2 host, window
+    # automation, and numpy for the recordings.
+    jackd2 jalv lilv-utils xdotool x11-utils python3-numpy
 )
 
 missing=()

@@ -1,0 +1,298 @@
+#!/usr/bin/python3
+"""Checks on what the end-to-end and host scripts recorded and saved.
+
+  hits REC --ref NAME=WAV... --hit DOWN:UP:NAME...
+      Each --hit: the recording holds the reference NAME's sound starting near
+      DOWN seconds (from 0.25 s before to 0.75 s after), as loud as NAME, and
+      it matches NAME better than every other reference. The recording is silent before the
+      first hit and from each key release UP (empty: none) until the next hit.
+
+  loop REC --ref WAV --start SECONDS --period SAMPLES --cycles N [--slack SAMPLES] [--silent FROM:TO...]
+      The reference starts near SECONDS, as loud, and the recording repeats it every
+      SAMPLES samples (within one audio block, or --slack), N strikes in all;
+      each --silent range (measured from when the loop was heard) is silent.
+
+  state FILE --expect NAME=VALUE... [--param ID=VALUE...]
+      FILE is the standalone wrapper's settings file ("filterState") or an LV2
+      state.ttl (JUCE's "StateString"); the engine state inside is decoded and
+      the root attributes and parameter values are compared. With --print the
+      decoded XML is printed.
+
+Matching is done on the waveform: the program under test and the references
+(rendered by ritmolux-render from the same engine) are sample-accurate copies
+of each other up to a shift, so a true hit correlates at nearly 1.
+"""
+
+import argparse
+import re
+import sys
+import wave
+import xml.etree.ElementTree as ET
+
+import numpy as np
+
+RATE = 44100
+MATCH_SECONDS = 0.3        # length of the reference compared at each hit
+MIN_CORRELATION = 0.9
+SILENCE_PEAK = 0.003       # -50 dBFS; the engine's silence is exact zeros
+RELEASE_SECONDS = 0.4      # a released track fades in 0.1 s; the rest is slack
+LEVEL_TOLERANCE = 0.1      # loudness of a hit against its reference, as a ratio
+# Off the recorded tempo the pitch shifter's output at the start of a hit
+# depends on what it processed before, so a live hit and its offline
+# reference differ more there: callers pass looser --min-correlation and
+# --level-tolerance (still far from the other track, tempo or volume).
+BLOCK = 512
+
+
+def read_wav(path):
+    with wave.open(path, "rb") as w:
+        if w.getframerate() != RATE:
+            sys.exit(f"{path}: {w.getframerate()} Hz, expected {RATE}")
+        width, channels, frames = w.getsampwidth(), w.getnchannels(), w.getnframes()
+        raw = w.readframes(frames)
+    if width == 2:
+        data = np.frombuffer(raw, dtype="<i2").astype(np.float64) / 32768.0
+    elif width == 3:
+        b = np.frombuffer(raw, dtype=np.uint8).reshape(-1, 3).astype(np.int32)
+        v = b[:, 0] | (b[:, 1] << 8) | (b[:, 2] << 16)
+        data = np.where(v >= 1 << 23, v - (1 << 24), v).astype(np.float64) / float(1 << 23)
+    elif width == 4:
+        data = np.frombuffer(raw, dtype="<i4").astype(np.float64) / float(1 << 31)
+    else:
+        sys.exit(f"{path}: unsupported sample width {width}")
+    return data.reshape(-1, channels)[:, 0]
+
+
+def best_match(signal, template, lo, hi):
+    """Start position in [lo, hi] where signal looks most like template, and
+    the normalised correlation there."""
+    n = len(template)
+    lo = max(0, lo)
+    hi = min(len(signal) - n, hi)
+    if hi < lo:
+        return None, 0.0
+    segment = signal[lo:hi + n]
+    size = 1 << int(np.ceil(np.log2(len(segment) + n)))
+    spectrum = np.fft.rfft(segment, size) * np.conj(np.fft.rfft(template, size))
+    products = np.fft.irfft(spectrum, size)[:hi - lo + 1]
+    energy = np.concatenate(([0.0], np.cumsum(segment * segment)))
+    local = energy[n:n + hi - lo + 1] - energy[:hi - lo + 1]
+    norm = np.sqrt(np.maximum(local, 1e-12) * float(np.dot(template, template)))
+    correlation = products / norm
+    correlation[local < 1e-9] = 0.0
+    best = int(np.argmax(correlation))
+    return lo + best, float(correlation[best])
+
+
+def level_ratio(signal, pos, template):
+    part = signal[pos:pos + len(template)]
+    return float(np.sqrt(np.mean(part * part) / max(np.mean(template * template), 1e-12)))
+
+
+def level_ok(ratio, tolerance):
+    return abs(ratio - 1.0) <= tolerance
+
+
+def parse_pair(text, sep):
+    left, right = text.split(sep, 1)
+    return left, right
+
+
+def check_silent(rec, ranges, failures, shift=0.0):
+    """Each range is given in the caller's clock; shift moves it onto the
+    recording's (see the callers)."""
+    for r in ranges or []:
+        a, b = (float(x) + shift for x in parse_pair(r, ":"))
+        if b <= a:
+            print(f"  silent {a:6.2f}-{b:6.2f} s: empty range, nothing to check")
+            continue
+        part = rec[int(a * RATE):int(b * RATE)]
+        peak = float(np.max(np.abs(part))) if len(part) else 0.0
+        ok = peak <= SILENCE_PEAK
+        print(f"  silent {a:6.2f}-{b:6.2f} s: peak {peak:.5f} {'ok' if ok else 'NOT SILENT'}")
+        if not ok:
+            failures.append(f"sound between {a} and {b} s")
+
+
+def command_hits(args):
+    rec = read_wav(args.rec)
+    refs = {}
+    for item in args.ref:
+        name, path = parse_pair(item, "=")
+        refs[name] = read_wav(path)[:int(MATCH_SECONDS * RATE)]
+    failures = []
+    found = []
+    for item in args.hit:
+        down, up, name = item.split(":")
+        at = float(down)
+        lo, hi = int((at - 0.25) * RATE), int((at + 0.75) * RATE)
+        pos, corr = best_match(rec, refs[name], lo, hi)
+        others = {other: best_match(rec, t, lo, hi)[1] for other, t in refs.items() if other != name}
+        verdict = "ok"
+        if pos is None or corr < MIN_CORRELATION:
+            verdict = "NOT FOUND"
+            failures.append(f"{name} near {at:.2f} s (best correlation {corr:.3f})")
+            pos = None
+        elif any(c >= corr for c in others.values()):
+            verdict = "WRONG SOUND"
+            failures.append(f"{name} near {at:.2f} s sounds like another track ({others})")
+        level = level_ratio(rec, pos, refs[name]) if pos is not None else 0.0
+        if pos is not None and not level_ok(level, args.level_tolerance):
+            verdict = "WRONG LEVEL"
+            failures.append(f"{name} near {at:.2f} s at {level:.2f} times the reference's level")
+        where = "-" if pos is None else f"{pos / RATE:7.3f} s ({pos / RATE - at:+.3f})"
+        print(f"  {name:8s} asked at {at:6.2f} s: heard at {where}, correlation {corr:.4f}, level x{level:.3f} "
+              f"(others {', '.join(f'{k} {v:.2f}' for k, v in others.items())}) {verdict}")
+        found.append((at, float(up) if up else None, pos))
+    # Silence before the first hit, and from each key release (plus the
+    # sampler's release and the delay that hit had) until the next hit is
+    # heard: a released key stops its track, and keys that no track answers
+    # to play nothing. Times are taken from what was heard, because the delay
+    # from a key press to the sound varies by a few tenths of a second on a
+    # busy machine.
+    ranges = []
+    if found and found[0][2] is not None:
+        ranges.append((0.0, found[0][2] / RATE - 0.01))
+    for (at, up, pos), (_, _, next_pos) in zip(found, found[1:]):
+        if up is not None and pos is not None and next_pos is not None:
+            ranges.append((up + (pos / RATE - at) + RELEASE_SECONDS, next_pos / RATE - 0.01))
+    check_silent(rec, [f"{a}:{b}" for a, b in ranges], failures)
+    return failures
+
+
+def command_loop(args):
+    rec = read_wav(args.rec)
+    template = read_wav(args.ref)[:int(MATCH_SECONDS * RATE)]
+    failures = []
+    pos, corr = best_match(rec, template, int((args.start - 0.25) * RATE), int((args.start + 0.75) * RATE))
+    if pos is None or corr < args.min_correlation:
+        return [f"the loop does not start near {args.start} s (best correlation {corr:.3f})"]
+    level = level_ratio(rec, pos, template)
+    print(f"  strike 1 at {pos / RATE:.3f} s (sample {pos}), correlation {corr:.4f}, level x{level:.3f}")
+    if not level_ok(level, args.level_tolerance):
+        failures.append(f"the loop plays at {level:.2f} times the reference's level")
+    # Later strikes are compared with the first one as recorded: with a
+    # stretched tempo the pitch shifter's output differs a little from strike
+    # to strike, but far less than from any other part of the loop.
+    first = rec[pos:pos + len(template)]
+    previous = pos
+    for k in range(1, args.cycles):
+        expected = pos + k * args.period
+        p, c = best_match(rec, first, expected - 2 * args.slack, expected + 2 * args.slack)
+        if p is None:
+            failures.append(f"the recording ends before strike {k + 1}")
+            break
+        interval = p - previous
+        ok = c >= args.min_correlation and abs(p - expected) <= args.slack
+        print(f"  strike {k + 1} at {p / RATE:.3f} s, {interval} samples after the previous "
+              f"(expected {args.period}), correlation {c:.4f} {'ok' if ok else 'WRONG'}")
+        if not ok:
+            failures.append(f"strike {k + 1}: {interval} samples after strike {k}, expected {args.period} (correlation {c:.3f})")
+        previous = p
+    check_silent(rec, args.silent, failures, pos / RATE - args.start)
+    return failures
+
+
+JUCE_BASE64 = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+
+
+def juce_base64_decode(text):
+    """JUCE's MemoryBlock::toBase64Encoding: "<size>.<chars>", six bits per
+    character, least significant bits first."""
+    size, _, chars = text.strip().partition(".")
+    value = 0
+    for i, ch in enumerate(chars):
+        value |= JUCE_BASE64.index(ch) << (6 * i)
+    return value.to_bytes((len(chars) * 6 + 7) // 8, "little")[:int(size)]
+
+
+def engine_state_xml(blob):
+    """The engine's blob: JUCE's copyXmlToBinary (magic, length, XML, zero)."""
+    if len(blob) < 9 or int.from_bytes(blob[:4], "little") != 0x21324356:
+        sys.exit("the saved state is not an engine state blob")
+    length = int.from_bytes(blob[4:8], "little")
+    return ET.fromstring(blob[8:8 + length].decode("utf-8"))
+
+
+def saved_state_text(path):
+    text = open(path, encoding="utf-8").read()
+    if path.endswith(".ttl"):
+        m = re.search(r'StateString>\s+"([^"]+)"', text)
+        if not m:
+            sys.exit(f"{path}: no StateString property")
+        return m.group(1)
+    for value in ET.fromstring(text).iter("VALUE"):
+        if value.get("name") == "filterState":
+            return value.get("val")
+    sys.exit(f"{path}: no filterState")
+
+
+def command_state(args):
+    root = engine_state_xml(juce_base64_decode(saved_state_text(args.file)))
+    if args.print:
+        print(ET.tostring(root, encoding="unicode"))
+    failures = []
+    if root.tag != "Ritmolux":
+        failures.append(f"root element {root.tag}")
+    for item in args.expect or []:
+        name, want = parse_pair(item, "=")
+        have = root.get(name)
+        ok = have is not None and (have == want or _close(have, want))
+        print(f"  {name} = {have} (expected {want}) {'ok' if ok else 'WRONG'}")
+        if not ok:
+            failures.append(f"{name} is {have}, expected {want}")
+    params = {p.get("id"): p.get("value") for p in root.iter("PARAM")}
+    for item in args.param or []:
+        name, want = parse_pair(item, "=")
+        have = params.get(name)
+        ok = have is not None and _close(have, want)
+        print(f"  parameter {name} = {have} (expected {want}) {'ok' if ok else 'WRONG'}")
+        if not ok:
+            failures.append(f"parameter {name} is {have}, expected {want}")
+    return failures
+
+
+def _close(a, b):
+    try:
+        return abs(float(a) - float(b)) < 1e-4
+    except ValueError:
+        return False
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    sub = parser.add_subparsers(dest="command", required=True)
+
+    p = sub.add_parser("hits")
+    p.add_argument("rec")
+    p.add_argument("--ref", action="append", required=True)
+    p.add_argument("--hit", action="append", required=True)
+    p.add_argument("--level-tolerance", type=float, default=LEVEL_TOLERANCE)
+
+    p = sub.add_parser("loop")
+    p.add_argument("rec")
+    p.add_argument("--ref", required=True)
+    p.add_argument("--start", type=float, required=True)
+    p.add_argument("--period", type=int, required=True)
+    p.add_argument("--cycles", type=int, required=True)
+    p.add_argument("--min-correlation", type=float, default=MIN_CORRELATION)
+    p.add_argument("--level-tolerance", type=float, default=LEVEL_TOLERANCE)
+    p.add_argument("--slack", type=int, default=BLOCK + 64,
+                   help="samples a strike may lie off its place (loops are struck again at block starts)")
+    p.add_argument("--silent", action="append")
+
+    p = sub.add_parser("state")
+    p.add_argument("file")
+    p.add_argument("--expect", action="append")
+    p.add_argument("--param", action="append")
+    p.add_argument("--print", action="store_true")
+
+    args = parser.parse_args()
+    failures = {"hits": command_hits, "loop": command_loop, "state": command_state}[args.command](args)
+    for f in failures:
+        print(f"  FAILED: {f}")
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# The LV2 plug-in in a real host: Debian's jalv on a JACK dummy server.
+#
+#   tests/e2e/lv2-host.sh BUNDLE.lv2 RITMOLUX_RENDER
+#
+# 1. The bundle's Turtle files name the plug-in urn:quendrel:ritmolux (JUCE's
+#    CMake helper in Debian would otherwise write the bare product name,
+#    which hosts cannot open) and lilv finds exactly that plug-in in it.
+# 2. jalv.gtk3 runs it with track 1's volume set from the host (-c, vol1 = 0.4)
+#    and JACK transport rolling at 140 BPM. MIDI notes from jack_midiseq play
+#    the loop set's track 1 once a second, sample-accurately and as loud as
+#    ritmolux-render makes it. SYNC is clicked in the plug-in's own window,
+#    the LOOP PREVIEW then repeats at the host's tempo, and the state is
+#    saved through the host (File > Save, a state folder).
+# 3. A second jalv.gtk3 loads that folder (-l): the notes play at the
+#    restored volume, the LOOP PREVIEW repeats at the restored tempo, and
+#    saving again gives the same engine state.
+#
+# Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb or JACK server).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
+source "$here/lib.sh"
+
+bundle=${1:?usage: lv2-host.sh BUNDLE.lv2 RITMOLUX_RENDER}
+render=${2:?usage: lv2-host.sh BUNDLE.lv2 RITMOLUX_RENDER}
+uri=urn:quendrel:ritmolux
+
+e2e_init lv2
+e2e_require jackd jack_lsp jack_rec jack_connect jack_disconnect jack_midiseq jack_transport \
+    jalv.gtk3 lv2ls lv2info Xvfb xdpyinfo xwininfo xdotool "$e2e_python"
+[ -d "$bundle" ] || e2e_fail "no bundle at $bundle"
+[ -x "$render" ] || e2e_fail "no ritmolux-render at $render"
+w=$e2e_work
+failed=0
+
+# ------------------------------------------------------------ 1. the bundle
+e2e_log "bundle: $bundle"
+for ttl in manifest.ttl dsp.ttl; do
+    grep -q "<$uri>" "$bundle/$ttl" || e2e_fail "$ttl does not name <$uri>"
+done
+# Only our bundle on the search path, so that lilv sees nothing else.
+mkdir -p "$w/lv2"
+ln -s "$(cd "$bundle" && pwd)" "$w/lv2/Ritmolux.lv2"
+export LV2_PATH=$w/lv2
+found=$(lv2ls)
+[ "$found" = "$uri" ] || e2e_fail "lv2ls lists '$found', expected $uri"
+lv2info "$uri" >"$w/lv2info.txt" || e2e_fail "lv2info cannot read the plug-in"
+grep -q "atom#AtomPort" "$w/lv2info.txt" || e2e_fail "no event input port"
+# lv2info does not list what an event port takes; the Turtle file does.
+grep -q "midi:MidiEvent" "$bundle/dsp.ttl" || e2e_fail "the event port takes no MIDI"
+grep -q "time:Position" "$bundle/dsp.ttl" || e2e_fail "the event port does not take the host's time position"
+e2e_log "lilv finds $uri with a MIDI and time-position input and a stereo output"
+
+# The loop set's track 1 at volume 0.4, at the recorded tempo and at 140 BPM.
+host_bpm=140
+"$render" -q -o "$w/track1.wav" --hit 1 --volume 1=0.4 --seconds 1
+"$render" -q -o "$w/track1-$host_bpm.wav" --hit 1 --volume 1=0.4 --bpm "$host_bpm" --seconds 1
+period_native=205535
+period_host=$(awk -v b="$host_bpm" 'BEGIN { printf "%d", int(205535 * 103 / b) }')
+
+e2e_start_xvfb 600
+e2e_start_jack 600
+
+# JACK transport rolling at the host tempo, with jack_transport as timebase
+# master; jalv passes it to the plug-in as LV2 time positions.
+mkfifo "$w/transport.in"
+e2e_spawn 600 "$w/transport.log" sh -c 'exec jack_transport <"$1"' sh "$w/transport.in"
+exec 9>"$w/transport.in"
+printf 'master\ntempo %s\nplay\n' "$host_bpm" >&9
+
+window=
+panel_x=0
+panel_y=0
+
+start_host()
+{
+    local run=$1
+    shift
+    e2e_spawn 300 "$w/jalv-$run.log" jalv.gtk3 --jack-name=rlx -x "$@" "$uri"
+    host_pid=$e2e_last_pid
+    e2e_wait_for 60 jack_lsp rlx:in || e2e_fail "jalv did not start the plug-in (see $w/jalv-$run.log)"
+    e2e_wait_for 30 xdotool search --onlyvisible --name '^Ritmolux$' || e2e_fail "no jalv window"
+    window=$(xdotool search --onlyvisible --name '^Ritmolux$' | head -1)
+    sleep 1
+    # jalv's menu bar sits above the plug-in's 997 x 159 window.
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    panel_x=$X
+    panel_y=$(( Y + HEIGHT - 159 ))
+    e2e_log "run $run: jalv window ${WIDTH}x${HEIGHT} at $X,$Y"
+}
+
+click()
+{
+    xdotool mousemove --sync $(( panel_x + $1 )) $(( panel_y + $2 )) click 1
+    sleep 0.3
+}
+
+# Notes from jack_midiseq: note 36 (track 1) at the start of every second,
+# held half a second.
+start_notes()
+{
+    e2e_spawn 120 "$w/midiseq-$1.log" jack_midiseq notes 44100 0 36 22050
+    notes_pid=$e2e_last_pid
+    e2e_wait_for 10 jack_lsp notes:out || e2e_fail "jack_midiseq did not start"
+    jack_connect notes:out rlx:in
+}
+
+# jalv's File menu, by mouse: once the plug-in's window has had a click it
+# holds the keyboard focus, and jalv's Ctrl+S never arrives.
+jalv_menu()
+{
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove --sync $(( X + 20 )) $(( Y + 12 )) click 1
+    sleep 0.7
+    xdotool mousemove --sync $(( X + 45 )) $(( Y + $1 )) click 1
+}
+
+save_state()
+{
+    local dir=$1 dialog
+    jalv_menu 37       # File > Save
+    e2e_wait_for 10 xdotool search --onlyvisible --name '^Save State$' || e2e_fail "jalv's Save State dialog did not open"
+    dialog=$(xdotool search --onlyvisible --name '^Save State$' | head -1)
+    xdotool windowfocus --sync "$dialog"
+    xdotool type --delay 20 "$dir"
+    # The first Return may only close the file name completion.
+    for _ in 1 2 3; do
+        xdotool key Return
+        e2e_wait_for 3 test -s "$dir/state.ttl" && break
+    done
+    [ -s "$dir/state.ttl" ] || e2e_fail "jalv saved no state in $dir"
+}
+
+quit_host()
+{
+    local status=0
+    jalv_menu 62       # File > Quit
+    for _ in $(seq 50); do
+        kill -0 "$host_pid" 2>/dev/null || break
+        sleep 0.2
+    done
+    if kill -0 "$host_pid" 2>/dev/null; then
+        e2e_log "jalv did not quit from its menu; stopping it"
+        e2e_stop "$host_pid"
+        return
+    fi
+    wait "$host_pid" || status=$?
+    # Not a failure of this test (see the note at the end), but worth seeing.
+    [ "$status" -eq 0 ] || e2e_log "note: jalv ended with status $status while closing the plug-in"
+}
+
+# Records the LOOP PREVIEW (track 1 looping) for two cycles and more.
+loop_preview()
+{
+    e2e_record 9 "$w/$1.wav" rlx:audio_out_1 rlx:audio_out_2
+    sleep 0.5
+    click 661 144      # play
+    e2e_wait_record 20
+    click 713 144      # stop
+}
+
+# --------------------------------------------------------- 2. first session
+# jalv names the parameter after its URI, urn:quendrel:ritmolux:vol1.
+start_host 1 -c quendrel_ritmolux_vol1=0.4
+record_notes()
+{
+    e2e_record 4 "$w/notes-$1.wav" rlx:audio_out_1 rlx:audio_out_2
+    e2e_wait_record 20
+}
+start_notes 1
+e2e_until_clean 3 record_notes 1
+e2e_stop "$notes_pid"
+e2e_log "MIDI notes, recorded tempo, volume 0.4 from the host"
+"$e2e_python" "$here/checks.py" loop "$w/notes-1.wav" --ref "$w/track1.wav" \
+    --start 0.5 --period 44100 --cycles 3 --slack 0 || failed=1
+
+click 916 142      # SYNC: takes the tempo the host reports
+sleep 0.5
+e2e_until_clean 3 loop_preview sync-1
+e2e_log "LOOP PREVIEW after SYNC with the host at $host_bpm BPM"
+# Off the recorded tempo the pitch shifter (WSOLA) makes each strike differ a
+# little from the last and moves it by up to its seek window; the period
+# still tells $period_host from 120 BPM's 176417 and the recorded 205535.
+"$e2e_python" "$here/checks.py" loop "$w/sync-1.wav" --ref "$w/track1-$host_bpm.wav" \
+    --start 0.5 --period "$period_host" --cycles 2 --min-correlation 0.6 --level-tolerance 0.3 --slack 1300 || failed=1
+
+save_state "$w/state-1"
+quit_host
+e2e_log "state saved by jalv:"
+"$e2e_python" "$here/checks.py" state "$w/state-1/state.ttl" \
+    --expect reskit=2 --expect resrat=$(awk -v b="$host_bpm" 'BEGIN { printf "%.6f", 103 / b }') \
+    --param vol1=0.4 || failed=1
+
+# -------------------------------------------------------- 3. second session
+start_host 2 -l "$w/state-1"
+start_notes 2
+e2e_until_clean 3 record_notes 2
+e2e_stop "$notes_pid"
+e2e_log "MIDI notes after loading the state: volume 0.4 restored"
+"$e2e_python" "$here/checks.py" loop "$w/notes-2.wav" --ref "$w/track1-$host_bpm.wav" \
+    --start 0.5 --period 44100 --cycles 3 --min-correlation 0.6 --level-tolerance 0.3 --slack 1300 || failed=1
+e2e_until_clean 3 loop_preview preview-2
+e2e_log "LOOP PREVIEW after loading the state: $host_bpm BPM restored"
+"$e2e_python" "$here/checks.py" loop "$w/preview-2.wav" --ref "$w/track1-$host_bpm.wav" \
+    --start 0.5 --period "$period_host" --cycles 2 --min-correlation 0.6 --level-tolerance 0.3 --slack 1300 || failed=1
+save_state "$w/state-2"
+quit_host
+"$e2e_python" "$here/checks.py" state "$w/state-1/state.ttl" --print >"$w/state-1.xml"
+"$e2e_python" "$here/checks.py" state "$w/state-2/state.ttl" --print >"$w/state-2.xml"
+if cmp -s "$w/state-1.xml" "$w/state-2.xml"; then
+    e2e_log "saving the restored plug-in gives the same state"
+else
+    diff "$w/state-1.xml" "$w/state-2.xml" || true
+    e2e_log "the restored plug-in saves a different state"
+    failed=1
+fi
+
+exec 9>&-
+for log in "$w"/jalv-*.log; do
+    n=$(grep -c "JUCE Assertion failure" "$log" || true)
+    [ "$n" -eq 0 ] || e2e_log "note: $(basename "$log") has $n JUCE assertion(s) (components touched off the message thread)"
+done
+
+[ "$failed" -eq 0 ] || e2e_fail "see above"
+e2e_log "passed"
