@@ -113,9 +113,19 @@ MultiOutSynth::MultiOutSynth()
     for (auto& synth : synths)
         for (int v = 0; v < voicesPerTrack; ++v)
             synth.addVoice (new juce::SamplerVoice());
+
+    // Held since construction began when a host thread builds us (see
+    // MessageThreadAccess); from here on the components are only touched
+    // on the message thread or under the lock again.
+    unlock();
 }
 
-MultiOutSynth::~MultiOutSynth() = default;
+MultiOutSynth::~MultiOutSynth()
+{
+    // Kept until the last base is gone: the keyboard's and the parameter
+    // tree's timers must not fire while their objects are being destroyed.
+    lockIfOffMessageThread();
+}
 
 //==============================================================================
 const juce::String MultiOutSynth::getName() const          { return "Multi Out Synth PlugIn"; }

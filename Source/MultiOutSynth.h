@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 
+#include "MessageThreadAccess.h"
 #include "PitchCorrector.h"
 #include "PluginParameters.h"
 #include "TrackSynthesiser.h"
@@ -27,7 +28,8 @@ namespace soundtouch { class SoundTouch; }
     Everything the message thread writes and the audio thread reads (or the
     other way round) is a std::atomic, so neither side ever waits for the other.
 */
-class MultiOutSynth : public juce::AudioProcessor,
+class MultiOutSynth : private MessageThreadAccess,
+                      public juce::AudioProcessor,
                       public juce::Component,
                       public juce::MidiKeyboardState::Listener
 {

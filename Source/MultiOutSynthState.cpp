@@ -80,6 +80,10 @@ namespace
 
 void MultiOutSynth::getStateInformation (juce::MemoryBlock& destData)
 {
+    // The texts saved here belong to components the editor changes on the
+    // message thread; a host may ask from a thread of its own.
+    const ScopedAccess access;
+
     auto state = valueTreeState.copyState();
     std::unique_ptr<juce::XmlElement> xml (state.createXml());
 
@@ -108,6 +112,10 @@ void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
     // that does not parse: nothing changes and nothing reloads.
     if (! SavedStateChecks::isReadableBlob (data, sizeInBytes))
         return;
+
+    // A host may restore from a thread of its own; the labels and buttons
+    // updated below are the message thread's.
+    const ScopedAccess access;
 
     std::unique_ptr<juce::XmlElement> xml (getXmlFromBinary (data, sizeInBytes));
 

@@ -35,6 +35,12 @@ namespace
     JUCE_IMPLEMENT_SINGLETON (EmbeddedFonts)
 }
 
+OtherLookAndFeel::OtherLookAndFeel()
+    : cap (juce::ImageFileFormat::loadFrom (BinaryData::resource_Images_knobb_png,
+                                           (size_t) BinaryData::resource_Images_knobb_pngSize))
+{
+}
+
 juce::Font OtherLookAndFeel::getBeaFont()
 {
     return EmbeddedFonts::getInstance()->beaty;
@@ -55,10 +61,6 @@ void OtherLookAndFeel::drawRotarySlider (juce::Graphics& g, int, int, int, int,
     constexpr float capCentre = 30.0f;
 
     const auto angle = rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle);
-
-    // The image cache decodes the picture once and hands out the cached copy.
-    const auto cap = juce::ImageCache::getFromMemory (BinaryData::resource_Images_knobb_png,
-                                                      BinaryData::resource_Images_knobb_pngSize);
 
     g.drawImageTransformed (cap, juce::AffineTransform::rotation (angle, capCentre, capCentre), false);
 }

@@ -18,7 +18,7 @@
 class OtherLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    OtherLookAndFeel() = default;
+    OtherLookAndFeel();
     ~OtherLookAndFeel() override = default;
 
     /** The small caption face (tabs, "Drum:", "Style:", the catalogue labels). */
@@ -34,5 +34,10 @@ public:
                            float rotaryEndAngle, juce::Slider&) override;
 
 private:
+    // Decoded once per look and feel rather than through JUCE's image cache:
+    // the cache runs a timer that a plug-in host may end up destroying on a
+    // thread of its own when it unloads us.
+    const juce::Image cap;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OtherLookAndFeel)
 };

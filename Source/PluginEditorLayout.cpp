@@ -8,9 +8,12 @@
 
 namespace
 {
+    // Decoded for each editor, not through JUCE's image cache: the cache
+    // runs a timer that a plug-in host may end up destroying on a thread of
+    // its own when it unloads us. The pictures are decoded in a few ms.
     juce::Image picture (const char* data, int size)
     {
-        return juce::ImageCache::getFromMemory (data, size);
+        return juce::ImageFileFormat::loadFrom (data, (size_t) size);
     }
 
     #define RITMOLUX_PICTURE(name) picture (BinaryData::resource_Images_##name##_png, BinaryData::resource_Images_##name##_pngSize)

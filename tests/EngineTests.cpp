@@ -4,6 +4,9 @@
 
 #include <SoundTouch.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
     std::vector<std::pair<int, juce::String>> itemsOf (const juce::PopupMenu& menu)
@@ -211,4 +214,42 @@ TEST (Engine, FactoryBuildsAFreshEngine)
 {
     std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
     ASSERT_NE (dynamic_cast<MultiOutSynth*> (processor.get()), nullptr);
+}
+
+// Plug-in hosts build, save, restore and destroy the engine on a thread of
+// their own while JUCE's message thread runs its timers and repaints beside
+// it. JUCE reports every component or timer touched that way without the
+// message-manager lock, which is how a half-destroyed timer gets called.
+TEST (Engine, AHostThreadCanBuildRestoreAndDestroyItWhileTheMessageThreadRuns)
+{
+    std::atomic<bool> finished { false };
+    juce::MemoryBlock saved, savedAgain;
+
+    testing::internal::CaptureStderr();
+
+    std::thread host ([&]
+    {
+        for (int round = 0; round < 3; ++round)
+        {
+            MultiOutSynth first;
+            first.valueTreeState.getParameter ("vol1")->setValueNotifyingHost (0.25f);
+            first.getStateInformation (saved);
+
+            MultiOutSynth second;
+            second.setStateInformation (saved.getData(), (int) saved.getSize());
+            second.getStateInformation (savedAgain);
+        }
+
+        finished = true;
+    });
+
+    while (! finished)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    host.join();
+    const auto output = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ (output.find ("JUCE Assertion failure"), std::string::npos) << output;
+    EXPECT_GT (saved.getSize(), 8u);
+    EXPECT_EQ (saved, savedAgain);
 }

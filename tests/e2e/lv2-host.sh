@@ -28,7 +28,7 @@ render=${2:?usage: lv2-host.sh BUNDLE.lv2 RITMOLUX_RENDER}
 uri=urn:quendrel:ritmolux
 
 e2e_init lv2
-e2e_require jackd jack_lsp jack_rec jack_connect jack_disconnect jack_midiseq jack_transport \
+e2e_require jackd jack_lsp jack_rec jack_connect jack_midiseq jack_transport \
     jalv.gtk3 lv2ls lv2info Xvfb xdpyinfo xwininfo xdotool "$e2e_python"
 [ -d "$bundle" ] || e2e_fail "no bundle at $bundle"
 [ -x "$render" ] || e2e_fail "no ritmolux-render at $render"
@@ -147,8 +147,12 @@ quit_host()
         return
     fi
     wait "$host_pid" || status=$?
-    # Not a failure of this test (see the note at the end), but worth seeing.
-    [ "$status" -eq 0 ] || e2e_log "note: jalv ended with status $status while closing the plug-in"
+    # The plug-in is destroyed here, on jalv's thread, while JUCE's message
+    # thread still runs: a crash at this point is a crash in a user's host.
+    if [ "$status" -ne 0 ]; then
+        e2e_log "jalv ended with status $status while closing the plug-in"
+        failed=1
+    fi
 }
 
 # Records the LOOP PREVIEW (track 1 looping) for two cycles and more.
@@ -220,7 +224,11 @@ fi
 exec 9>&-
 for log in "$w"/jalv-*.log; do
     n=$(grep -c "JUCE Assertion failure" "$log" || true)
-    [ "$n" -eq 0 ] || e2e_log "note: $(basename "$log") has $n JUCE assertion(s) (components touched off the message thread)"
+    if [ "$n" -ne 0 ]; then
+        grep -m 5 "JUCE Assertion failure" "$log"
+        e2e_log "$(basename "$log") has $n JUCE assertion(s)"
+        failed=1
+    fi
 done
 
 [ "$failed" -eq 0 ] || e2e_fail "see above"
