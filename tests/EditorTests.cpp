@@ -42,14 +42,22 @@ namespace
     constexpr int keyMapPage  = keyMap;
 
     /** Runs the message loop until everything posted so far (clicks, async
-        slider notifications, attachment updates) has been handled. */
+        slider notifications, attachment updates) has been handled, and what
+        those handlers posted in turn, a few generations deep: a click posts
+        the button's handler, which may set sliders that post their own
+        notifications. A marker posted behind a message is only handled
+        after it, so each round drains the generation before it; how many
+        messages one dispatch call handles differs between platforms. */
     void settle()
     {
-        bool done = false;
-        juce::MessageManager::callAsync ([&done] { done = true; });
+        for (int generation = 0; generation < 4; ++generation)
+        {
+            bool done = false;
+            juce::MessageManager::callAsync ([&done] { done = true; });
 
-        while (! done)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            while (! done)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        }
     }
 
     /** A user's click: only what is on the panel can be clicked. */
