@@ -24,9 +24,10 @@ void MultiOutSynth::updateReader (int trackIndex)
     if (! juce::isPositiveAndBelow (note, 128) || sampleData[i] == nullptr || sampleSize[i] <= 0)
         return;
 
-    // The stream copies the bytes so that the reader owns everything it reads.
+    // The reader lives only for this call, while the bytes stay put, so the
+    // stream reads them in place rather than copying megabytes first.
     std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (
-        std::make_unique<juce::MemoryInputStream> (sampleData[i], (size_t) sampleSize[i], true)));
+        std::make_unique<juce::MemoryInputStream> (sampleData[i], (size_t) sampleSize[i], false)));
 
     if (reader == nullptr)
         return; // unreadable data: the track keeps its previous sound
