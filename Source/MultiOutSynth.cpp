@@ -112,7 +112,7 @@ MultiOutSynth::MultiOutSynth()
 
     for (auto& synth : synths)
         for (int v = 0; v < voicesPerTrack; ++v)
-            synth.addVoice (new juce::SamplerVoice());
+            synth.addVoice (new TrackVoice());
 
     // Held since construction began when a host thread builds us (see
     // MessageThreadAccess); from here on the components are only touched

@@ -37,8 +37,8 @@ void MultiOutSynth::updateReader (int trackIndex)
 
     // Decode before touching the synthesiser, so that the audio thread only
     // ever waits for the synthesiser's lock for the two quick list edits below.
-    juce::SynthesiserSound::Ptr sound (new juce::SamplerSound ("Voice", *reader, notes, note,
-                                                               attackSeconds, releaseSeconds, maxSampleSeconds));
+    juce::SynthesiserSound::Ptr sound (new TrackSound ("Voice", *reader, notes, note,
+                                                       attackSeconds, releaseSeconds, maxSampleSeconds));
 
     auto& synth = synths[i];
 

@@ -72,3 +72,189 @@ juce::SynthesiserVoice* TrackSynthesiser::findVoiceToSteal (juce::SynthesiserSou
     // Only protected voices are left: the highest note goes before the lowest.
     return top != nullptr ? top : low;
 }
+
+//==============================================================================
+TrackSound::TrackSound (const juce::String& soundName, juce::AudioFormatReader& source,
+                        const juce::BigInteger& notes, int midiNoteForNormalPitch,
+                        double attackTimeSecs, double releaseTimeSecs, double maxSampleLengthSeconds)
+    : juce::SamplerSound (soundName, source, notes, midiNoteForNormalPitch,
+                          attackTimeSecs, releaseTimeSecs, maxSampleLengthSeconds),
+      rootNote (midiNoteForNormalPitch),
+      sourceRate (source.sampleRate)
+{
+    // The same rules as juce::SamplerSound's constructor, which keeps these
+    // values to itself.
+    if (sourceRate > 0 && source.lengthInSamples > 0 && getAudioData() != nullptr)
+        length = juce::jmin ((int) source.lengthInSamples, (int) (maxSampleLengthSeconds * sourceRate));
+
+    envelope.attack = (float) attackTimeSecs;
+    envelope.release = (float) releaseTimeSecs;
+}
+
+//==============================================================================
+void TrackVoice::startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound* s, int pitchWheelPosition)
+{
+    auto* sound = dynamic_cast<const TrackSound*> (s);
+    playingTrackSound = sound != nullptr;
+    sustaining = false;
+
+    if (sound == nullptr)
+    {
+        juce::SamplerVoice::startNote (midiNoteNumber, velocity, s, pitchWheelPosition);
+        return;
+    }
+
+    // The same expressions as JUCE's voice, so the same doubles come out.
+    pitchRatio = std::pow (2.0, (midiNoteNumber - sound->getRootNote()) / 12.0)
+                    * sound->getSourceSampleRate() / getSampleRate();
+
+    sourceSamplePosition = 0.0;
+    lgain = velocity;
+    rgain = velocity;
+
+    const auto& envelope = sound->getEnvelope();
+    adsr.setSampleRate (sound->getSourceSampleRate());
+    adsr.setParameters (envelope);
+    adsr.noteOn();
+
+    // juce::ADSR goes straight to its sustain level at note-on when neither
+    // an attack nor a decay has a positive rate; its rates, computed alike:
+    const auto rate = [sr = sound->getSourceSampleRate()] (float distance, float seconds)
+    {
+        return seconds > 0.0f ? (float) (distance / (seconds * sr)) : -1.0f;
+    };
+
+    sustaining = ! (rate (1.0f, envelope.attack) > 0.0f)
+              && ! (rate (1.0f - envelope.sustain, envelope.decay) > 0.0f);
+}
+
+void TrackVoice::stopNote (float velocity, bool allowTailOff)
+{
+    if (! playingTrackSound)
+    {
+        juce::SamplerVoice::stopNote (velocity, allowTailOff);
+        return;
+    }
+
+    sustaining = false;
+
+    if (allowTailOff)
+    {
+        adsr.noteOff();
+    }
+    else
+    {
+        clearCurrentNote();
+        adsr.reset();
+    }
+}
+
+void TrackVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
+{
+    if (! playingTrackSound)
+    {
+        juce::SamplerVoice::renderNextBlock (outputBuffer, startSample, numSamples);
+        return;
+    }
+
+    const auto current = getCurrentlyPlayingSound();
+    const auto* sound = dynamic_cast<const TrackSound*> (current.get());
+
+    if (sound == nullptr || sound->getAudioData() == nullptr || numSamples <= 0)
+        return;
+
+    float* outL = outputBuffer.getWritePointer (0, startSample);
+    float* outR = outputBuffer.getNumChannels() > 1 ? outputBuffer.getWritePointer (1, startSample) : nullptr;
+
+    if (sustaining && pitchRatio == 1.0 && outR != nullptr)
+    {
+        renderSteady (*sound, outL, outR, numSamples);
+    }
+    else if (! adsr.isActive())
+    {
+        // Faded out: JUCE's voice adds zeros until the recording's end.
+        const auto length = sound->getLength();
+
+        while (--numSamples >= 0)
+        {
+            sourceSamplePosition += pitchRatio;
+
+            if (sourceSamplePosition > length)
+            {
+                stopNote (0.0f, false);
+                break;
+            }
+        }
+    }
+    else
+    {
+        renderPerSample (*sound, outL, outR, numSamples);
+    }
+}
+
+void TrackVoice::renderSteady (const TrackSound& sound, float* outL, float* outR, int numSamples)
+{
+    const auto& data = *sound.getAudioData();
+    const float* const inL = data.getReadPointer (0);
+    const float* const inR = data.getNumChannels() > 1 ? data.getReadPointer (1) : inL;
+    const auto length = sound.getLength();
+
+    // At the recorded rate the position is a whole number, so the linear
+    // interpolation reads one frame exactly. Frames up to and including
+    // `length` are played; the voice stops once the position passes it.
+    const auto position = (int) sourceSamplePosition;
+    const auto numToPlay = juce::jmin (numSamples, length - position + 1);
+
+    if (numToPlay > 0)
+    {
+        const auto envelopeValue = sound.getEnvelope().sustain;
+        juce::FloatVectorOperations::addWithMultiply (outL, inL + position, lgain * envelopeValue, numToPlay);
+        juce::FloatVectorOperations::addWithMultiply (outR, inR + position, rgain * envelopeValue, numToPlay);
+        sourceSamplePosition += numToPlay;
+    }
+
+    if (sourceSamplePosition > length || numToPlay <= 0)
+        stopNote (0.0f, false);
+}
+
+void TrackVoice::renderPerSample (const TrackSound& sound, float* outL, float* outR, int numSamples)
+{
+    const auto& data = *sound.getAudioData();
+    const float* const inL = data.getReadPointer (0);
+    const float* const inR = data.getNumChannels() > 1 ? data.getReadPointer (1) : nullptr;
+    const auto length = sound.getLength();
+
+    // JUCE's voice, step for step.
+    while (--numSamples >= 0)
+    {
+        const auto pos = (int) sourceSamplePosition;
+        const auto alpha = (float) (sourceSamplePosition - pos);
+        const auto invAlpha = 1.0f - alpha;
+
+        float l = (inL[pos] * invAlpha + inL[pos + 1] * alpha);
+        float r = (inR != nullptr) ? (inR[pos] * invAlpha + inR[pos + 1] * alpha) : l;
+
+        const auto envelopeValue = adsr.getNextSample();
+
+        l *= lgain * envelopeValue;
+        r *= rgain * envelopeValue;
+
+        if (outR != nullptr)
+        {
+            *outL++ += l;
+            *outR++ += r;
+        }
+        else
+        {
+            *outL++ += (l + r) * 0.5f;
+        }
+
+        sourceSamplePosition += pitchRatio;
+
+        if (sourceSamplePosition > length)
+        {
+            stopNote (0.0f, false);
+            break;
+        }
+    }
+}

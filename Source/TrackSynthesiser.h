@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 //==============================================================================
 /** The synthesiser of one track: JUCE's, with a voice-stealing search that
@@ -21,4 +22,69 @@ public:
 protected:
     juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay,
                                               int midiChannel, int midiNoteNumber) const override;
+};
+
+//==============================================================================
+/** A track's recording as a sampler sound that also tells a TrackVoice the
+    facts JUCE keeps private to its own voice: the note that plays it at its
+    recorded pitch, its sample rate, how many frames are played and its
+    envelope. Built exactly like juce::SamplerSound (same decoding, same
+    length rule); its envelope is fixed at construction.
+*/
+class TrackSound : public juce::SamplerSound
+{
+public:
+    TrackSound (const juce::String& soundName, juce::AudioFormatReader& source,
+                const juce::BigInteger& notes, int midiNoteForNormalPitch,
+                double attackTimeSecs, double releaseTimeSecs, double maxSampleLengthSeconds);
+
+    int getRootNote() const noexcept                    { return rootNote; }
+    double getSourceSampleRate() const noexcept         { return sourceRate; }
+    int getLength() const noexcept                      { return length; }
+    const juce::ADSR::Parameters& getEnvelope() const noexcept { return envelope; }
+
+private:
+    int rootNote;
+    double sourceRate;
+    int length = 0;
+    juce::ADSR::Parameters envelope;
+};
+
+//==============================================================================
+/** juce::SamplerVoice, rendering the same samples with less work.
+
+    JUCE's voice interpolates, steps its envelope and mixes one sample at a
+    time, whatever the note. A track mostly plays its recording at the
+    recorded pitch and rate and at a steady envelope: then each output sample
+    is the recorded one times a constant gain, which this voice adds a block
+    at a time with vector operations. After a release has faded out it only
+    counts the silent remainder down instead of mixing zeros, and stops where
+    JUCE's voice would, so voice stealing sees the same voices busy. Every
+    other case runs JUCE's per-sample arithmetic; either way the output is
+    JUCE's to the last bit. Sounds other than TrackSounds are left to the
+    base class.
+*/
+class TrackVoice : public juce::SamplerVoice
+{
+public:
+    void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int pitchWheelPosition) override;
+    void stopNote (float velocity, bool allowTailOff) override;
+    void renderNextBlock (juce::AudioBuffer<float>&, int startSample, int numSamples) override;
+    using juce::SamplerVoice::renderNextBlock;
+
+private:
+    void renderSteady (const TrackSound&, float* outL, float* outR, int numSamples);
+    void renderPerSample (const TrackSound&, float* outL, float* outR, int numSamples);
+
+    bool playingTrackSound = false;
+    double pitchRatio = 0.0;
+    double sourceSamplePosition = 0.0;
+    float lgain = 0.0f, rgain = 0.0f;
+    juce::ADSR adsr;
+
+    // True while the envelope is known to hold its sustain level: from a
+    // note-on that jumps straight there until the note-off. JUCE's envelope
+    // returns that level without changing state, so its per-sample calls can
+    // be skipped.
+    bool sustaining = false;
 };

@@ -653,3 +653,129 @@ TEST (TrackSynthesiser, StealsTheVoiceJuceWould)
         }
     }
 }
+
+//==============================================================================
+// The track voice against JUCE's sampler voice
+//==============================================================================
+namespace
+{
+    struct VoiceCase
+    {
+        const char* name;
+        int sourceChannels;
+        double deviceRate;
+        std::vector<int> notes;    // played; the sound's root note is 60
+        double attackSeconds;
+        int blockSize;
+        int outputChannels;
+    };
+
+    void PrintTo (const VoiceCase& c, std::ostream* os) { *os << c.name; }
+
+    /** A short recording (so voices run out and get stolen often) as a
+        32-bit float WAV, every frame different on each channel. */
+    juce::MemoryBlock makeRecording (int channels)
+    {
+        constexpr int frames = 3000;
+        juce::AudioBuffer<float> audio (channels, frames);
+        juce::Random random (11);
+
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < frames; ++i)
+                audio.setSample (ch, i, (random.nextFloat() * 2.0f - 1.0f) * (1.0f - (float) i / frames));
+
+        juce::MemoryBlock block;
+        juce::WavAudioFormat wav;
+
+        {
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                wav.createWriterFor (new juce::MemoryOutputStream (block, false), 44100.0, (unsigned int) channels, 32, {}, 0));
+            writer->writeFromAudioSampleBuffer (audio, 0, frames);
+        }
+
+        return block;
+    }
+}
+
+class TrackVoiceAgainstJuce : public ::testing::TestWithParam<VoiceCase> {};
+
+TEST_P (TrackVoiceAgainstJuce, RendersTheSameSamplesAndFreesTheSameVoices)
+{
+    const auto& c = GetParam();
+    const auto recording = makeRecording (c.sourceChannels);
+    juce::WavAudioFormat wav;
+
+    juce::BigInteger notes;
+    notes.setRange (0, 128, true);
+
+    TrackSynthesiser juceOwn, ours;
+
+    for (auto* synth : { &juceOwn, &ours })
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (
+            new juce::MemoryInputStream (recording, false), true));
+        ASSERT_NE (reader, nullptr);
+
+        if (synth == &juceOwn)
+            synth->addSound (new juce::SamplerSound ("s", *reader, notes, 60, c.attackSeconds, 0.01, 7.0));
+        else
+            synth->addSound (new TrackSound ("s", *reader, notes, 60, c.attackSeconds, 0.01, 7.0));
+
+        for (int v = 0; v < 2; ++v)
+        {
+            if (synth == &juceOwn)
+                synth->addVoice (new juce::SamplerVoice());
+            else
+                synth->addVoice (new TrackVoice());
+        }
+
+        synth->setCurrentPlaybackSampleRate (c.deviceRate);
+    }
+
+    // Strikes at random offsets, now and then released (the release fades
+    // out well before the recording ends) or all cut at once.
+    juce::Random random (3);
+    juce::AudioBuffer<float> expected (c.outputChannels, c.blockSize), actual (c.outputChannels, c.blockSize);
+
+    for (int block = 0; block < 600; ++block)
+    {
+        juce::MidiBuffer midi;
+        const auto roll = random.nextInt (10);
+        const auto note = c.notes[(size_t) random.nextInt ((int) c.notes.size())];
+        const auto offset = random.nextInt (c.blockSize);
+
+        if (roll < 3)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) (1 + random.nextInt (127))), offset);
+        else if (roll < 5)
+            midi.addEvent (juce::MidiMessage::noteOff (1, note), offset);
+        else if (roll == 5 && random.nextInt (8) == 0)
+            midi.addEvent (juce::MidiMessage::allNotesOff (1), offset);
+
+        // Something already in the buffer, as the other tracks leave there.
+        for (auto* buffer : { &expected, &actual })
+            for (int ch = 0; ch < c.outputChannels; ++ch)
+                juce::FloatVectorOperations::fill (buffer->getWritePointer (ch), 0.25f, c.blockSize);
+
+        juceOwn.renderNextBlock (expected, midi, 0, c.blockSize);
+        ours.renderNextBlock (actual, midi, 0, c.blockSize);
+
+        for (int ch = 0; ch < c.outputChannels; ++ch)
+            for (int i = 0; i < c.blockSize; ++i)
+                ASSERT_EQ (actual.getSample (ch, i), expected.getSample (ch, i))
+                    << "block " << block << ", channel " << ch << ", sample " << i;
+
+        for (int v = 0; v < 2; ++v)
+            ASSERT_EQ (ours.getVoice (v)->getCurrentlyPlayingNote(), juceOwn.getVoice (v)->getCurrentlyPlayingNote())
+                << "block " << block << ", voice " << v;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (TrackVoice, TrackVoiceAgainstJuce, ::testing::Values (
+    VoiceCase { "RecordedPitchStereo", 2, 44100.0, { 60 }, 0.0, 512, 2 },
+    VoiceCase { "RecordedPitchMonoSource", 1, 44100.0, { 60 }, 0.0, 512, 2 },
+    VoiceCase { "OddBlocks", 2, 44100.0, { 60 }, 0.0, 97, 2 },
+    VoiceCase { "OtherNotes", 2, 44100.0, { 55, 60, 62, 67 }, 0.0, 512, 2 },
+    VoiceCase { "DeviceAt48k", 2, 48000.0, { 60 }, 0.0, 512, 2 },
+    VoiceCase { "WithAttack", 2, 44100.0, { 60 }, 0.005, 512, 2 },
+    VoiceCase { "MonoOutput", 2, 44100.0, { 60, 62 }, 0.0, 256, 1 }),
+    [] (const auto& info) { return std::string (info.param.name); });
