@@ -7,6 +7,12 @@
 
 #include <cstdio>
 
+#if defined (__GLIBC__)
+ #include <malloc.h>
+ #include <sys/mman.h>
+ #include <unistd.h>
+#endif
+
 #if JUCE_WINDOWS
  #include <io.h>
  #define RITMOLUX_ISATTY(fd) _isatty (fd)
@@ -19,6 +25,40 @@
 
 namespace
 {
+   #if defined (__GLIBC__)
+    /** A render lives a fraction of a second, and much of that goes into
+        decoding catalogue entries into large sample buffers (the engine
+        decodes the loop set at start-up even when the kit is wanted next).
+        Served as one mmap each, every 4 KiB of those buffers costs the
+        kernel a page fault on first touch. Growing the heap in large steps
+        instead, with transparent huge pages asked for where the system
+        offers them on request, maps the same memory in 2 MiB pieces; freed
+        buffers stay in the heap for the next entry. Nothing else changes:
+        a system without huge pages ignores the advice. */
+    void tuneAllocatorForLargeBuffers()
+    {
+        constexpr int heapStep = 32 << 20;
+
+        mallopt (M_MMAP_THRESHOLD, heapStep);
+        mallopt (M_TRIM_THRESHOLD, 4 * heapStep);
+        mallopt (M_TOP_PAD, heapStep);
+
+        auto* const before = static_cast<char*> (sbrk (0));
+        // Grows the heap, which keeps the room (volatile: a compiler may
+        // otherwise drop an unused malloc and free pair).
+        void* volatile block = malloc (heapStep / 2);
+        free (block);
+        auto* const after = static_cast<char*> (sbrk (0));
+
+        constexpr std::uintptr_t hugePage = 2 << 20;
+        const auto first = (reinterpret_cast<std::uintptr_t> (before) + hugePage - 1) & ~(hugePage - 1);
+        const auto last = reinterpret_cast<std::uintptr_t> (after);
+
+        if (before != reinterpret_cast<char*> (-1) && last > first)
+            (void) madvise (reinterpret_cast<void*> (first), last - first, MADV_HUGEPAGE);
+    }
+   #endif
+
     void setParameter (MultiOutSynth& engine, const juce::String& id, float plainValue)
     {
         if (auto* p = engine.valueTreeState.getParameter (id))
@@ -212,6 +252,10 @@ int main (int argc, char* argv[])
         std::printf ("%s", renderUsage().toRawUTF8());
         return 0;
     }
+
+   #if defined (__GLIBC__)
+    tuneAllocatorForLargeBuffers();
+   #endif
 
     // The engine's labels and buttons need JUCE's GUI support, never a window.
     juce::ScopedJuceInitialiser_GUI juce;
