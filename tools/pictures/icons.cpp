@@ -114,13 +114,13 @@ void drawIcon(Canvas& cv) {
             });
 }
 
-const std::vector<PictureSpec> kIcons = {
+const std::vector<PictureRecipe> kIcons = {
     {"icon256", 256, 256, drawIcon},
     {"icon32", 32, 32, drawIcon},
 };
 
 } // namespace
 
-const std::vector<PictureSpec>& applicationIcons() { return kIcons; }
+const std::vector<PictureRecipe>& applicationIcons() { return kIcons; }
 
 } // namespace pictures

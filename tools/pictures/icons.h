@@ -8,6 +8,6 @@
 namespace pictures {
 
 // 256 x 256 and 32 x 32, written by "make_pictures --icons OUTDIR".
-const std::vector<PictureSpec>& applicationIcons();
+const std::vector<PictureRecipe>& applicationIcons();
 
 } // namespace pictures

@@ -29,7 +29,7 @@ int usage() {
 }
 
 // Writes every picture of the list as dir/<name>.png; 0 on success.
-int writeAll(const std::string& dir, const std::vector<pictures::PictureSpec>& list) {
+int writeAll(const std::string& dir, const std::vector<pictures::PictureRecipe>& list) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (!std::filesystem::is_directory(dir)) {

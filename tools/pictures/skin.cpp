@@ -225,7 +225,7 @@ void drawKnobCap(Canvas& cv) {
 // ---- background --------------------------------------------------------------------
 void drawPanel(Canvas& cv) { drawBackground(cv); }
 
-const std::vector<PictureSpec> kPictures = {
+const std::vector<PictureRecipe> kPictures = {
     {"vexorback", 1001, 159, drawPanel},
     {"knobf", 58, 58, drawKnobFace},
     {"knobb", 60, 60, drawKnobCap},
@@ -284,15 +284,15 @@ Box drawKey(Canvas& cv, bool pressed, std::uint64_t seed) {
     return face;
 }
 
-const std::vector<PictureSpec>& editorPictures() { return kPictures; }
+const std::vector<PictureRecipe>& editorPictures() { return kPictures; }
 
-const PictureSpec* findPicture(const char* name) {
+const PictureRecipe* findPicture(const char* name) {
     for (const auto& p : kPictures)
         if (std::strcmp(p.name, name) == 0) return &p;
     return nullptr;
 }
 
-Canvas renderPicture(const PictureSpec& picture) {
+Canvas renderPicture(const PictureRecipe& picture) {
     Canvas cv(picture.width, picture.height);
     g_seed = hashString(picture.name);
     picture.draw(cv);

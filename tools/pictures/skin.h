@@ -12,7 +12,7 @@
 
 namespace pictures {
 
-struct PictureSpec {
+struct PictureRecipe {
     const char* name;  // file name without ".png"
     int width;
     int height;
@@ -20,9 +20,9 @@ struct PictureSpec {
 };
 
 // The pictures the editor embeds, in a fixed order.
-const std::vector<PictureSpec>& editorPictures();
-const PictureSpec* findPicture(const char* name);
-Canvas renderPicture(const PictureSpec& spec);
+const std::vector<PictureRecipe>& editorPictures();
+const PictureRecipe* findPicture(const char* name);
+Canvas renderPicture(const PictureRecipe& picture);
 
 // ---- palette ---------------------------------------------------------------
 namespace palette {

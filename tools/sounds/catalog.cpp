@@ -97,8 +97,8 @@ const Recipe* findRecipe(const std::string& name) {
     return nullptr;
 }
 
-SoundSpec spec(const char* name, uint32_t bytes, int ch, int rate, uint32_t frames, Layout lay, uint32_t extra) {
-    SoundSpec s;
+SoundEntry entry(const char* name, uint32_t bytes, int ch, int rate, uint32_t frames, Layout lay, uint32_t extra) {
+    SoundEntry s;
     s.name = name;
     s.bytes = bytes;
     s.fmt.channels = ch;
@@ -117,80 +117,80 @@ SoundSpec spec(const char* name, uint32_t bytes, int ch, int rate, uint32_t fram
 
 }  // namespace
 
-const std::vector<SoundSpec>& soundTable() {
-    static const std::vector<SoundSpec> t = {
-        spec("agocapo", 88020, 2, 44100, 21994, Layout::Plain, 0),
-        spec("agofun", 71916, 2, 44100, 17968, Layout::Plain, 0),
-        spec("agogo1", 36080, 2, 44100, 9009, Layout::Plain, 0),
-        spec("agogo2", 39188, 2, 44100, 9786, Layout::Plain, 0),
-        spec("agoixe", 43248, 2, 44100, 10801, Layout::Plain, 0),
-        spec("agomar", 35008, 2, 44100, 8741, Layout::Plain, 0),
-        spec("aguidavi1", 27608, 2, 44100, 6891, Layout::Plain, 0),
-        spec("aguidavi2", 29392, 2, 44100, 7337, Layout::Plain, 0),
-        spec("alfaia", 55888, 1, 44100, 27922, Layout::Plain, 0),
-        spec("apito", 28640, 2, 44100, 7149, Layout::Plain, 0),
-        spec("apito2", 86116, 2, 44100, 21518, Layout::Plain, 0),
-        spec("atabaq", 64932, 2, 44100, 16222, Layout::Plain, 0),
-        spec("bdixexa", 99272, 2, 44100, 24807, Layout::Plain, 0),
-        spec("bdrum", 40934, 1, 44100, 20445, Layout::Plain, 0),
-        spec("bongoh", 28588, 2, 44100, 7136, Layout::Plain, 0),
-        spec("bongohi", 29820, 2, 44100, 7444, Layout::Plain, 0),
-        spec("bongol", 33120, 2, 44100, 8269, Layout::Plain, 0),
-        spec("caixa", 15732, 2, 44100, 3922, Layout::Plain, 0),
-        spec("cajon2", 37036, 2, 44100, 9248, Layout::Plain, 0),
-        spec("cajon3", 36140, 2, 44100, 9024, Layout::Plain, 0),
-        spec("caloop", 49552, 2, 44100, 12377, Layout::Plain, 0),
-        spec("casc", 54892, 2, 44100, 13703, Layout::Junk, 28),
-        spec("castan", 33252, 2, 44100, 8293, Layout::Junk, 28),
-        spec("choc", 30036, 2, 44100, 7498, Layout::Plain, 0),
-        spec("clap2", 42500, 2, 44100, 10614, Layout::Plain, 0),
-        spec("claps", 60196, 2, 44100, 15038, Layout::Plain, 0),
-        spec("clave", 21720, 2, 44100, 5410, Layout::Junk, 28),
-        spec("cmar", 13862, 1, 44100, 6909, Layout::Plain, 0),
-        spec("congac", 23674, 2, 44100, 5512, Layout::IXml, 1574),
-        spec("congao", 45726, 2, 44100, 11025, Layout::IXml, 1574),
-        spec("cowguiro", 92924, 2, 44100, 23211, Layout::Junk, 28),
-        spec("crash", 306092, 1, 48000, 153024, Layout::Plain, 0),
-        spec("cuica1", 28780, 1, 44100, 14368, Layout::Plain, 0),
-        spec("cuica2", 43198, 1, 44100, 21577, Layout::Plain, 0),
-        spec("guiro", 58700, 2, 44100, 14655, Layout::Junk, 28),
-        spec("hh", 18140, 2, 44100, 4524, Layout::Plain, 0),
-        spec("hhbaiao", 62480, 2, 44100, 15609, Layout::Plain, 0),
-        spec("hhhigh", 22096, 2, 44100, 5513, Layout::Plain, 0),
-        spec("hhixexa", 38336, 2, 44100, 9573, Layout::Plain, 0),
-        spec("madeira", 58300, 2, 44100, 14564, Layout::Plain, 0),
-        spec("muz4bac", 822140, 2, 44100, 205515, Layout::Junk, 28),
-        spec("muz4caixa", 822140, 2, 44100, 205515, Layout::Junk, 28),
-        spec("muz4full", 822140, 2, 44100, 205515, Layout::Junk, 28),
-        spec("muz4hh", 822140, 2, 44100, 205515, Layout::Junk, 28),
-        spec("muz4rep", 822140, 2, 44100, 205515, Layout::Junk, 28),
-        spec("muz4surdo", 822140, 2, 44100, 205515, Layout::Junk, 28),
-        spec("muz4timb", 822140, 2, 44100, 205515, Layout::Junk, 28),
-        spec("openh", 40214, 2, 44100, 9647, Layout::IXml, 1574),
-        spec("pancap", 47592, 2, 44100, 11887, Layout::Plain, 0),
-        spec("pandeiro1", 16024, 1, 44100, 7990, Layout::Plain, 0),
-        spec("pandeiro2", 23932, 1, 44100, 11944, Layout::Plain, 0),
-        spec("panhi", 36376, 2, 44100, 8689, Layout::IXml, 1568),
-        spec("panlow", 44180, 2, 44100, 11025, Layout::Junk, 28),
-        spec("panlow2", 51398, 2, 44100, 12416, Layout::IXml, 1682),
-        spec("prato", 42820, 2, 44100, 10694, Layout::Plain, 0),
-        spec("reco", 54094, 2, 44100, 13090, Layout::IXml, 1682),
-        spec("repique", 72190, 2, 44100, 17614, Layout::IXml, 1682),
-        spec("sdsamba", 76136, 2, 44100, 19023, Layout::Plain, 0),
-        spec("shaker", 20538, 1, 44100, 10247, Layout::Plain, 0),
-        spec("snare", 54694, 2, 44100, 13240, Layout::IXml, 1682),
-        spec("surdo", 70100, 1, 44100, 35028, Layout::Plain, 0),
-        spec("surdob", 156758, 2, 44100, 38756, Layout::IXml, 1682),
-        spec("tamborim", 19562, 1, 44100, 9759, Layout::Plain, 0),
-        spec("timbal", 40546, 1, 44100, 20251, Layout::Plain, 0),
-        spec("triloop", 128932, 2, 44100, 32222, Layout::Plain, 0),
-        spec("zab1", 91632, 2, 44100, 22897, Layout::Plain, 0),
-        spec("zab2", 45408, 2, 44100, 11341, Layout::Plain, 0),
+const std::vector<SoundEntry>& soundTable() {
+    static const std::vector<SoundEntry> t = {
+        entry("agocapo", 88020, 2, 44100, 21994, Layout::Plain, 0),
+        entry("agofun", 71916, 2, 44100, 17968, Layout::Plain, 0),
+        entry("agogo1", 36080, 2, 44100, 9009, Layout::Plain, 0),
+        entry("agogo2", 39188, 2, 44100, 9786, Layout::Plain, 0),
+        entry("agoixe", 43248, 2, 44100, 10801, Layout::Plain, 0),
+        entry("agomar", 35008, 2, 44100, 8741, Layout::Plain, 0),
+        entry("aguidavi1", 27608, 2, 44100, 6891, Layout::Plain, 0),
+        entry("aguidavi2", 29392, 2, 44100, 7337, Layout::Plain, 0),
+        entry("alfaia", 55888, 1, 44100, 27922, Layout::Plain, 0),
+        entry("apito", 28640, 2, 44100, 7149, Layout::Plain, 0),
+        entry("apito2", 86116, 2, 44100, 21518, Layout::Plain, 0),
+        entry("atabaq", 64932, 2, 44100, 16222, Layout::Plain, 0),
+        entry("bdixexa", 99272, 2, 44100, 24807, Layout::Plain, 0),
+        entry("bdrum", 40934, 1, 44100, 20445, Layout::Plain, 0),
+        entry("bongoh", 28588, 2, 44100, 7136, Layout::Plain, 0),
+        entry("bongohi", 29820, 2, 44100, 7444, Layout::Plain, 0),
+        entry("bongol", 33120, 2, 44100, 8269, Layout::Plain, 0),
+        entry("caixa", 15732, 2, 44100, 3922, Layout::Plain, 0),
+        entry("cajon2", 37036, 2, 44100, 9248, Layout::Plain, 0),
+        entry("cajon3", 36140, 2, 44100, 9024, Layout::Plain, 0),
+        entry("caloop", 49552, 2, 44100, 12377, Layout::Plain, 0),
+        entry("casc", 54892, 2, 44100, 13703, Layout::Junk, 28),
+        entry("castan", 33252, 2, 44100, 8293, Layout::Junk, 28),
+        entry("choc", 30036, 2, 44100, 7498, Layout::Plain, 0),
+        entry("clap2", 42500, 2, 44100, 10614, Layout::Plain, 0),
+        entry("claps", 60196, 2, 44100, 15038, Layout::Plain, 0),
+        entry("clave", 21720, 2, 44100, 5410, Layout::Junk, 28),
+        entry("cmar", 13862, 1, 44100, 6909, Layout::Plain, 0),
+        entry("congac", 23674, 2, 44100, 5512, Layout::IXml, 1574),
+        entry("congao", 45726, 2, 44100, 11025, Layout::IXml, 1574),
+        entry("cowguiro", 92924, 2, 44100, 23211, Layout::Junk, 28),
+        entry("crash", 306092, 1, 48000, 153024, Layout::Plain, 0),
+        entry("cuica1", 28780, 1, 44100, 14368, Layout::Plain, 0),
+        entry("cuica2", 43198, 1, 44100, 21577, Layout::Plain, 0),
+        entry("guiro", 58700, 2, 44100, 14655, Layout::Junk, 28),
+        entry("hh", 18140, 2, 44100, 4524, Layout::Plain, 0),
+        entry("hhbaiao", 62480, 2, 44100, 15609, Layout::Plain, 0),
+        entry("hhhigh", 22096, 2, 44100, 5513, Layout::Plain, 0),
+        entry("hhixexa", 38336, 2, 44100, 9573, Layout::Plain, 0),
+        entry("madeira", 58300, 2, 44100, 14564, Layout::Plain, 0),
+        entry("muz4bac", 822140, 2, 44100, 205515, Layout::Junk, 28),
+        entry("muz4caixa", 822140, 2, 44100, 205515, Layout::Junk, 28),
+        entry("muz4full", 822140, 2, 44100, 205515, Layout::Junk, 28),
+        entry("muz4hh", 822140, 2, 44100, 205515, Layout::Junk, 28),
+        entry("muz4rep", 822140, 2, 44100, 205515, Layout::Junk, 28),
+        entry("muz4surdo", 822140, 2, 44100, 205515, Layout::Junk, 28),
+        entry("muz4timb", 822140, 2, 44100, 205515, Layout::Junk, 28),
+        entry("openh", 40214, 2, 44100, 9647, Layout::IXml, 1574),
+        entry("pancap", 47592, 2, 44100, 11887, Layout::Plain, 0),
+        entry("pandeiro1", 16024, 1, 44100, 7990, Layout::Plain, 0),
+        entry("pandeiro2", 23932, 1, 44100, 11944, Layout::Plain, 0),
+        entry("panhi", 36376, 2, 44100, 8689, Layout::IXml, 1568),
+        entry("panlow", 44180, 2, 44100, 11025, Layout::Junk, 28),
+        entry("panlow2", 51398, 2, 44100, 12416, Layout::IXml, 1682),
+        entry("prato", 42820, 2, 44100, 10694, Layout::Plain, 0),
+        entry("reco", 54094, 2, 44100, 13090, Layout::IXml, 1682),
+        entry("repique", 72190, 2, 44100, 17614, Layout::IXml, 1682),
+        entry("sdsamba", 76136, 2, 44100, 19023, Layout::Plain, 0),
+        entry("shaker", 20538, 1, 44100, 10247, Layout::Plain, 0),
+        entry("snare", 54694, 2, 44100, 13240, Layout::IXml, 1682),
+        entry("surdo", 70100, 1, 44100, 35028, Layout::Plain, 0),
+        entry("surdob", 156758, 2, 44100, 38756, Layout::IXml, 1682),
+        entry("tamborim", 19562, 1, 44100, 9759, Layout::Plain, 0),
+        entry("timbal", 40546, 1, 44100, 20251, Layout::Plain, 0),
+        entry("triloop", 128932, 2, 44100, 32222, Layout::Plain, 0),
+        entry("zab1", 91632, 2, 44100, 22897, Layout::Plain, 0),
+        entry("zab2", 45408, 2, 44100, 11341, Layout::Plain, 0),
     };
     return t;
 }
 
-std::vector<int16_t> renderOneShot(const SoundSpec& s) {
+std::vector<int16_t> renderOneShot(const SoundEntry& s) {
     const Recipe* r = findRecipe(s.name);
     if (!r) throw std::runtime_error("no recipe for " + s.name);
     const double sr = s.fmt.rate;
@@ -250,7 +250,7 @@ std::vector<int16_t> renderOneShot(const SoundSpec& s) {
     return toPcm16(ch, gainEnv, dither);
 }
 
-std::string ixmlFor(const SoundSpec& s) {
+std::string ixmlFor(const SoundEntry& s) {
     std::string x;
     x += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     x += "<BWFXML>\n";

@@ -9,7 +9,7 @@
 
 namespace snd {
 
-struct SoundSpec {
+struct SoundEntry {
     std::string name;  // file stem: "surdo" -> surdo.wav
     uint32_t bytes;    // exact file size the program embeds
     WavFormat fmt;
@@ -17,12 +17,12 @@ struct SoundSpec {
     std::string what;  // what the sound is (iXML note, report)
 };
 
-const std::vector<SoundSpec>& soundTable();
+const std::vector<SoundEntry>& soundTable();
 
 // Renders a one-shot to interleaved 16-bit (loops come from renderLoops()).
-std::vector<int16_t> renderOneShot(const SoundSpec& s);
+std::vector<int16_t> renderOneShot(const SoundEntry& s);
 
 // The iXML payload for a file with that layout, exactly fmt.extraBytes long.
-std::string ixmlFor(const SoundSpec& s);
+std::string ixmlFor(const SoundEntry& s);
 
 }  // namespace snd

@@ -159,7 +159,7 @@ int runCheck(const std::string& dir) {
     const std::vector<LoopPartScore> scores = loopScores();
     std::printf("%-10s %5s %3s %6s %7s %6s %7s %7s %7s %7s %5s  %s\n", "file", "rate", "ch", "sec", "peakdB",
                 "loud", "f_peak", "centr", "dec40", "corrLR", "dc", "notes");
-    for (const SoundSpec& s : soundTable()) {
+    for (const SoundEntry& s : soundTable()) {
         Fail f;
         std::vector<uint8_t> bytes;
         const std::string path = dir + "/" + s.name + ".wav";

@@ -28,7 +28,7 @@ int generate(const std::string& outDir) {
     const auto t0 = std::chrono::steady_clock::now();
     const auto loops = snd::renderLoops();
     uint64_t total = 0;
-    for (const snd::SoundSpec& s : snd::soundTable()) {
+    for (const snd::SoundEntry& s : snd::soundTable()) {
         const std::vector<int16_t> pcm = s.loop ? loops.at(s.name) : snd::renderOneShot(s);
         if (pcm.size() != static_cast<size_t>(s.fmt.frames) * static_cast<size_t>(s.fmt.channels)) {
             std::fprintf(stderr, "make_sounds: %s rendered %zu samples, expected %u x %d\n", s.name.c_str(), pcm.size(),
