@@ -26,31 +26,24 @@ protected:
     MessageThreadAccess()  { lockIfOffMessageThread(); }
     ~MessageThreadAccess() = default;
 
-    void lockIfOffMessageThread()
-    {
-        if (needsLock())
-            lock.emplace();
-    }
-
-    void unlock()   { lock.reset(); }
+    void lockIfOffMessageThread()   { lockIfNeeded (lock); }
+    void unlock()                   { lock.reset(); }
 
     /** For a single call (a state save or restore) from another thread. */
     struct ScopedAccess
     {
-        ScopedAccess()
-        {
-            if (needsLock())
-                lock.emplace();
-        }
+        ScopedAccess()   { lockIfNeeded (lock); }
 
         std::optional<juce::MessageManagerLock> lock;
     };
 
 private:
-    static bool needsLock()
+    static void lockIfNeeded (std::optional<juce::MessageManagerLock>& target)
     {
         auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-        return mm != nullptr && ! mm->currentThreadHasLockedMessageManager();
+
+        if (mm != nullptr && ! mm->currentThreadHasLockedMessageManager())
+            target.emplace();
     }
 
     std::optional<juce::MessageManagerLock> lock;

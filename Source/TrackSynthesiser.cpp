@@ -213,7 +213,7 @@ void TrackVoice::renderSteady (const TrackSound& sound, float* outL, float* outR
         sourceSamplePosition += numToPlay;
     }
 
-    if (sourceSamplePosition > length || numToPlay <= 0)
+    if (sourceSamplePosition > length)
         stopNote (0.0f, false);
 }
 
