@@ -248,10 +248,10 @@ if [ -z "${smoke_only:-}" ]; then
     trap 'wineserver -k 2>/dev/null || true' EXIT
     scripts/wine-run.sh "$WINEPREFIX" cmd /c exit 0
     status=0
-    # The generators' check runs the build machine's tools; it is a Linux
-    # test, not a Windows one.
+    # The generators' checks run the build machine's tools; they are Linux
+    # tests, not Windows ones.
     ctest --test-dir "$build" -j"$(nproc)" --output-on-failure \
-        -E '^Resources\.GeneratorsReproduceTheCommittedFiles$' || status=$?
+        -E '^Resources\.(GeneratorsReproduceTheCommittedFiles|CommittedSoundsPassTheSoundCheck)$' || status=$?
     wineserver -k 2>/dev/null || true
     trap - EXIT
     unset WINEPREFIX

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <map>
+#include <string>
 #include <cstdio>
 #include <vector>
 
@@ -128,10 +130,12 @@ std::vector<double> detectOnsets(const Buf& x, double sr) {
             }
         }
     }
+    // The two bands may mark one stroke at slightly different times; as in
+    // each band, a stroke is counted once per 40 ms, at its earliest mark.
     std::sort(onsets.begin(), onsets.end());
     std::vector<double> merged;
     for (double t : onsets)
-        if (merged.empty() || t - merged.back() > 0.01) merged.push_back(t);
+        if (merged.empty() || t - merged.back() > 0.04) merged.push_back(t);
     return merged;
 }
 
@@ -150,6 +154,180 @@ std::string fmt(const char* f, double v) {
     return b;
 }
 
+// ---- loops ------------------------------------------------------------------
+// The detector marks a stroke within about 1.5 ms of where it starts (2 ms
+// windows, 0.25 ms hops, and a slow mallet attack is found a little late),
+// so an onset may sit this far from where its stroke was placed.
+constexpr double kOnsetToleranceMs = 2.0;
+// Accent strokes stand this far over ghost strokes of the same part.
+constexpr double kGhostMinDb = 6.0, kGhostMaxDb = 10.0;
+
+// A written stroke and where the score places it (seconds, before the random
+// spread).
+struct Placed {
+    int step;
+    char symbol;
+    double time;
+};
+
+std::vector<Placed> placedStrokes(const std::vector<LoopPartScore>& scores, const std::string& file) {
+    std::vector<Placed> out;
+    for (const LoopPartScore& p : scores) {
+        if (p.file != file && file != "muz4full") continue;
+        for (const LoopVoiceScore& v : p.voices)
+            for (int k = 0; k < kLoopSteps; ++k) {
+                const char sym = v.steps[static_cast<size_t>(k)];
+                if (sym != '.') out.push_back({k, sym, (k * kStepFrames) / kLoopRate + v.offsetMs(k) * 0.001});
+            }
+    }
+    return out;
+}
+
+double nearestOnset(const std::vector<double>& onsets, double t) {
+    double best = 1e9;
+    for (double o : onsets)
+        if (std::fabs(o - t) < std::fabs(best - t)) best = o;
+    return best;
+}
+
+struct LoopTiming {
+    double worstMs = 0;  // largest distance of an onset from its stroke
+    int wanted = 0, found = 0;
+    std::string missing, stray;
+};
+
+// Every onset must belong to a written stroke, within the random spread and
+// the detector's tolerance of where the score places it; every written
+// stroke except ghost notes (which a louder part may cover) must be found.
+LoopTiming judgeTiming(const std::vector<double>& onsets, const std::vector<Placed>& written) {
+    const double tol = (kLoopJitterMs + kOnsetToleranceMs) * 0.001;
+    LoopTiming r;
+    for (double o : onsets) {
+        double best = 1e9;
+        for (const Placed& p : written) best = std::min(best, std::fabs(o - p.time));
+        r.worstMs = std::max(r.worstMs, best * 1000);
+        if (best > tol) r.stray += fmt(" %.4f s", o);
+    }
+    std::vector<bool> seen(kLoopSteps, false);
+    for (const Placed& p : written) {
+        if (p.symbol == 'g' || seen[static_cast<size_t>(p.step)]) continue;
+        const bool hit = std::fabs(nearestOnset(onsets, p.time) - p.time) <= tol;
+        // Several players on one step count once, found if any of them is.
+        bool other = false;
+        for (const Placed& q : written)
+            if (q.step == p.step && q.symbol != 'g' && &q != &p)
+                other = other || std::fabs(nearestOnset(onsets, q.time) - q.time) <= tol;
+        seen[static_cast<size_t>(p.step)] = true;
+        ++r.wanted;
+        if (hit || other) ++r.found;
+        else r.missing += " " + std::to_string(p.step);
+    }
+    return r;
+}
+
+struct GhostLevel {
+    int ghosts = 0;
+    double diffDb = 0;  // median accent level over median ghost level
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Level (RMS over 20 ms from where it is placed) of each accent ('X') and
+// ghost ('g') stroke of a single part.
+GhostLevel ghostLevel(const Buf& x, double sr, const std::vector<Placed>& written) {
+    std::vector<double> accents, ghosts;
+    for (const Placed& p : written) {
+        if (p.symbol != 'X' && p.symbol != 'g') continue;
+        const size_t a = static_cast<size_t>(std::max(0.0, (p.time - 0.001) * sr));
+        const size_t b = std::min(x.size(), a + static_cast<size_t>(0.021 * sr));
+        double e = 0;
+        for (size_t i = a; i < b; ++i) e += x[i] * x[i];
+        (p.symbol == 'X' ? accents : ghosts).push_back(10 * std::log10(e / static_cast<double>(b - a) + 1e-24));
+    }
+    GhostLevel g;
+    g.ghosts = static_cast<int>(ghosts.size());
+    if (!ghosts.empty() && !accents.empty()) g.diffDb = median(accents) - median(ghosts);
+    return g;
+}
+
+// The stems must add up to the mix: each file carries its own +-1 LSB
+// dither and rounding, so the sum may differ from the mix by a few LSB, but
+// a missing part or a different gain shows at once.
+int checkStemsSum(const std::map<std::string, std::vector<Buf>>& stems, const std::vector<LoopPartScore>& scores) {
+    const auto full = stems.find("muz4full");
+    if (full == stems.end()) return 0;  // reported as missing already
+    double worst = 0, sq = 0;
+    size_t count = 0;
+    for (int c = 0; c < 2; ++c)
+        for (size_t i = 0; i < full->second[static_cast<size_t>(c)].size(); ++i) {
+            double sum = 0;
+            for (const LoopPartScore& p : scores) {
+                const auto st = stems.find(p.file);
+                if (st != stems.end()) sum += st->second[static_cast<size_t>(c)][i];
+            }
+            const double d = (sum - full->second[static_cast<size_t>(c)][i]) * kFull;
+            worst = std::max(worst, std::fabs(d));
+            sq += d * d;
+            ++count;
+        }
+    const double rms = std::sqrt(sq / static_cast<double>(std::max<size_t>(count, 1)));
+    // Seven files, each off by under 1.5 LSB (rounding and dither).
+    const double maxLsb = 1.5 * static_cast<double>(scores.size() + 1);
+    std::printf("loop stems sum to muz4full within %.0f LSB (rms %.2f LSB)\n", worst, rms);
+    int failures = 0;
+    for (const LoopPartScore& p : scores)
+        if (stems.find(p.file) == stems.end()) ++failures;
+    if (worst > maxLsb || rms > 2.0) {
+        std::printf("muz4full   FAIL: is not the sum of the stems\n");
+        ++failures;
+    }
+    return failures;
+}
+
+// The onsets of one stem laid out as two bars of sixteenths.
+std::string gridText(const std::string& file, const std::vector<LoopPartScore>& scores,
+                     const std::vector<double>& onsets) {
+    std::string out = "\n" + file + "\n";
+    const std::vector<Placed> written = placedStrokes(scores, file);
+    const double tol = (kLoopJitterMs + kOnsetToleranceMs) * 0.001;
+    for (const LoopPartScore& p : scores) {
+        if (p.file != file) continue;
+        for (const LoopVoiceScore& v : p.voices)
+            out += "  " + v.label + ": pocket " + fmt("%+.1f ms", v.pocketMs) + ", within the beat" +
+                   fmt(" %+.1f", v.liltMs[0]) + fmt(" %+.1f", v.liltMs[1]) + fmt(" %+.1f", v.liltMs[2]) +
+                   fmt(" %+.1f ms", v.liltMs[3]) + ", score " + v.steps.substr(0, 16) + "|" + v.steps.substr(16) + "\n";
+    }
+    for (int bar = 0; bar < 2; ++bar) {
+        std::string sym = "  bar " + std::to_string(bar + 1) + "  ", off = "         ";
+        for (int k = bar * 16; k < bar * 16 + 16; ++k) {
+            const double gridT = k * kStepFrames / kLoopRate;
+            // The onset nearest this step, if it is within reach of a stroke.
+            char c = '.';
+            std::string o;
+            const double on = nearestOnset(onsets, gridT);
+            const bool near = std::fabs(on - gridT) < 0.5 * kStepFrames / kLoopRate;
+            char best = 0;
+            for (const Placed& p : written)
+                if (p.step == k && std::fabs(on - p.time) <= tol && (best == 0 || p.symbol == 'X')) best = p.symbol;
+            bool writtenHere = false;
+            for (const Placed& p : written) writtenHere = writtenHere || p.step == k;
+            if (near && best) c = best;
+            else if (near) c = '?';
+            else if (writtenHere) c = '-';
+            if (near) o = fmt("%+.1f", (on - gridT) * 1000);
+            sym += c;
+            sym += "    ";
+            o.resize(5, ' ');
+            off += o;
+        }
+        out += sym + "\n" + off + "\n";
+    }
+    return out;
+}
+
 }  // namespace
 
 int runCheck(const std::string& dir) {
@@ -157,6 +335,8 @@ int runCheck(const std::string& dir) {
     std::vector<double> loudness;
     std::vector<std::string> loudNames;
     const std::vector<LoopPartScore> scores = loopScores();
+    std::map<std::string, std::vector<Buf>> stems;
+    std::vector<std::string> grids;
     std::printf("%-10s %5s %3s %6s %7s %6s %7s %7s %7s %7s %5s  %s\n", "file", "rate", "ch", "sec", "peakdB",
                 "loud", "f_peak", "centr", "dec40", "corrLR", "dc", "notes");
     for (const SoundEntry& s : soundTable()) {
@@ -248,8 +428,8 @@ int runCheck(const std::string& dir) {
 
         std::string notes;
         if (s.loop) {
-            // Every detected stroke must sit on the sixteenth grid, and every
-            // written stroke of the part must be found.
+            stems[s.name] = ch;
+            if (std::fabs(ch[0][0]) > 0.001 || std::fabs(ch[1][0]) > 0.001) f.add("loop starts with a step");
             // The loop is circular: analyse it with its own last 50 ms in
             // front, so the downbeat is judged against what precedes it
             // when the loop repeats.
@@ -259,37 +439,22 @@ int runCheck(const std::string& dir) {
             std::vector<double> on;
             for (double t : detectOnsets(wrapped, w.rate))
                 if (t >= 0.05 - 0.0015) on.push_back(t - 0.05);
-            double worst = 0;
-            std::string offGrid;
-            for (double t : on) {
-                const double steps = t * w.rate / kStepFrames;
-                const double dev = (steps - std::floor(steps + 0.5)) * kStepFrames / w.rate;
-                worst = std::max(worst, std::fabs(dev));
-                if (std::fabs(dev) > 0.003) offGrid += fmt(" %.4f s", t);
+            const std::vector<Placed> written = placedStrokes(scores, s.name);
+            const LoopTiming lt = judgeTiming(on, written);
+            notes = std::to_string(on.size()) + " onsets, worst " + fmt("%.2f ms", lt.worstMs) +
+                    " from their stroke, " + std::to_string(lt.found) + "/" + std::to_string(lt.wanted) +
+                    " strokes found";
+            if (!lt.stray.empty()) f.add("onsets where no stroke is written, or off their place, at" + lt.stray);
+            if (lt.found < lt.wanted) f.add("strokes missing at steps" + lt.missing);
+            if (s.name != "muz4full") {
+                const GhostLevel gl = ghostLevel(mono, w.rate, written);
+                if (gl.ghosts > 0) {
+                    notes += ", accents " + fmt("%.1f dB", gl.diffDb) + " over ghosts";
+                    if (gl.diffDb < kGhostMinDb || gl.diffDb > kGhostMaxDb)
+                        f.add("accents " + fmt("%.1f dB", gl.diffDb) + " over ghost strokes, outside 6-10 dB");
+                }
+                grids.push_back(gridText(s.name, scores, on));
             }
-            std::vector<bool> expected(kLoopSteps, false);
-            for (const LoopPartScore& p : scores) {
-                if (p.file != s.name && s.name != "muz4full") continue;
-                for (const LoopVoiceScore& v : p.voices)
-                    for (int k = 0; k < kLoopSteps; ++k)
-                        if (v.steps[static_cast<size_t>(k)] != '.' && v.steps[static_cast<size_t>(k)] != 'g')
-                            expected[static_cast<size_t>(k)] = true;
-            }
-            int want = 0, found = 0;
-            std::string missing;
-            for (int k = 0; k < kLoopSteps; ++k) {
-                if (!expected[static_cast<size_t>(k)]) continue;
-                ++want;
-                const double t = k * kStepFrames / w.rate;
-                bool hit = false;
-                for (double o : on) hit = hit || std::fabs(o - t) < 0.003;
-                if (hit) ++found;
-                else missing += " " + std::to_string(k);
-            }
-            notes = std::to_string(on.size()) + " onsets, worst " + fmt("%.2f ms", worst * 1000) + " off grid, " +
-                    std::to_string(found) + "/" + std::to_string(want) + " strokes found";
-            if (worst > 0.003) f.add("onsets off the grid at" + offGrid);
-            if (found < want) f.add("strokes missing at steps" + missing);
         }
 
         std::printf("%-10s %5d %3d %6.3f %7.2f %6.1f %7.0f %7.0f %7.3f %7.3f %5.1f  %s%s%s\n", s.name.c_str(), w.rate,
@@ -311,6 +476,11 @@ int runCheck(const std::string& dir) {
         }
     }
     std::printf("one-shot loudness: min %.1f, median %.1f, max %.1f dB\n", sorted.front(), median, sorted.back());
+    failures += checkStemsSum(stems, scores);
+    std::printf("\nOnset grid of each loop stem (the score's symbol where an onset was found, '-' written\n"
+                "but not found, '?' an onset where nothing is written; below it the onset's offset\n"
+                "from the sixteenth grid in ms, positive = late):\n");
+    for (const std::string& g : grids) std::printf("%s", g.c_str());
     std::printf("%s: %d problem(s)\n", failures ? "FAILED" : "OK", failures);
     return failures;
 }
