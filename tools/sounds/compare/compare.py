@@ -21,8 +21,6 @@ import sys
 
 import numpy as np
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-
 # Real sets, first one is the reference the others are measured against.
 # MuseScore General takes its drum kit from FluidR3 (the same samples, other
 # panning), so it is no independent baseline; use it only with --sets.
@@ -228,14 +226,25 @@ def describe(x, rate):
     freqs = np.fft.rfftfreq(len(mono), 1.0 / rate)
     band = freqs > 20
     peak_hz = freqs[band][np.argmax(spec[band])]
-    centroid = float((freqs * spec).sum() / (spec.sum() + 1e-30))
-
-    # Flatness per frame (50 Hz - 16 kHz), weighted by frame energy.
+    # Lowest prominent partial: the lowest local maximum of the (lightly
+    # smoothed) spectrum within 15 dB of the strongest, above 30 Hz; for a
+    # pitched sound its fundamental.
+    sm = np.convolve(spec, np.ones(5) / 5, mode="same")
+    top = sm[freqs > 30].max()
+    cand = np.nonzero((freqs[1:-1] > 30) & (sm[1:-1] >= sm[:-2]) & (sm[1:-1] >= sm[2:]) &
+                      (sm[1:-1] >= top * 10 ** (-15 / 10)))[0]
+    low_hz = freqs[1:-1][cand[0]] if len(cand) else peak_hz
+    # Centroid and flatness per frame, averaged with the frames' energies as
+    # weights, so that the quiet end of a file (and its dither) counts little.
     f, p = stft_power(mono, rate)
+    we = p.sum(axis=1)
+    mag = np.sqrt(p)
+    frame_centroid = (mag * f[None, :]).sum(axis=1) / (mag.sum(axis=1) + 1e-30)
+    centroid = float((frame_centroid * we).sum() / (we.sum() + 1e-30))
+
     sel = (f > 50) & (f < 16000)
     pb = p[:, sel] + 1e-20
-    flat = np.exp(np.log(pb).mean(axis=1)) / pb.mean(axis=1)
-    we = p.sum(axis=1)
+    flat = np.exp(np.log(pb).mean(axis=1)) / pb.mean(axis=1)  # 50 Hz - 16 kHz
     flatness = float((flat * we).sum() / (we.sum() + 1e-30))
 
     # Attack: 10 % to 90 % of the peak of a 1 ms RMS envelope.
@@ -256,7 +265,7 @@ def describe(x, rate):
     if x.shape[1] == 2:
         l, r = x[:, 0], x[:, 1]
         corr = float((l * r).sum() / np.sqrt((l * l).sum() * (r * r).sum() + 1e-30))
-    return {"pitch": float(peak_hz), "centroid": centroid, "flatness": flatness, "attack": attack_ms,
+    return {"pitch": float(peak_hz), "low": float(low_hz), "centroid": centroid, "flatness": flatness, "attack": attack_ms,
             "decay": decay_s, "decay_reached": decay_reached, "corr": corr}
 
 
@@ -354,12 +363,13 @@ def main():
     desc = {label: {n: describe(x, SR) for n, x in s.items()} for label, s in real.items()}
     feats = {label: {n: mfcc_vector(x, SR) for n, x in s.items()} for label, s in real.items()}
 
-    cols = ["pitch", "centroid", "flatness", "attack", "decay", "corr"]
-    fmtc = {"pitch": "%6.0f", "centroid": "%6.0f", "flatness": "%5.2f", "attack": "%5.1f",
+    cols = ["low", "pitch", "centroid", "flatness", "attack", "decay", "corr"]
+    fmtc = {"low": "%6.0f", "pitch": "%6.0f", "centroid": "%6.0f", "flatness": "%5.2f", "attack": "%5.1f",
             "decay": "%5.2f", "corr": "%5.2f"}
-    hdr = "%-9s %-15s %-6s %6s %6s %5s %5s %5s %5s" % ("file", "real (GM note)", "set", "pk_Hz", "cen_Hz", "flat",
-                                                   "att", "dec40", "corrLR")
-    print("Descriptors: pk_Hz strongest partial, cen_Hz spectral centroid, flat spectral flatness,")
+    hdr = "%-9s %-18s %-6s %6s %6s %6s %5s %5s %5s %5s" % ("file", "real (GM note)", "set", "lo_Hz", "pk_Hz", "cen_Hz",
+                                                         "flat", "att", "dec40", "corrLR")
+    print("Descriptors: lo_Hz lowest partial within 15 dB of the strongest (f0 of a pitched sound),")
+    print("pk_Hz strongest partial, cen_Hz spectral centroid, flat spectral flatness,")
     print("att 10-90 % attack (ms), dec40 time to fall 40 dB from the peak (s, '>' = not reached), corrLR")
     print("stereo correlation (- for mono). Real sets rendered dry (reverb and chorus off).\n")
     print(hdr)
@@ -382,11 +392,10 @@ def main():
                     cells.append(">%4.2f" % v)
                 else:
                     cells.append(fmtc[c] % v)
-            print("%-9s %-15s %-6s %s" % (name if i == 0 else "", ("%s (%d)" % (gm_name(note), note)) if i == 0 else "",
+            print("%-9s %-18s %-6s %s" % (name if i == 0 else "", ("%s (%d)" % (gm_name(note), note)) if i == 0 else "",
                                           label, " ".join(cells)))
             rows.append([name, note, label] + [dd[c] for c in cols])
-        # Resample to 44.1 kHz only matters for the MFCC band limits; the mel
-        # filters follow the file's own rate.
+        # The mel filters follow the file's own rate (the crash is 48 kHz).
         score_cands[name] = (NOTE_FAMILY[note], mfcc_vector(x, rate))
 
     if args.csv:
