@@ -257,17 +257,17 @@ GhostLevel ghostLevel(const Buf& x, double sr, const std::vector<Placed>& writte
 // dither and rounding, so the sum may differ from the mix by a few LSB, but
 // a missing part or a different gain shows at once.
 int checkStemsSum(const std::map<std::string, std::vector<Buf>>& stems, const std::vector<LoopPartScore>& scores) {
+    // A missing or unreadable file has been reported already.
     const auto full = stems.find("muz4full");
-    if (full == stems.end()) return 0;  // reported as missing already
+    if (full == stems.end()) return 0;
+    for (const LoopPartScore& p : scores)
+        if (stems.find(p.file) == stems.end()) return 0;
     double worst = 0, sq = 0;
     size_t count = 0;
     for (int c = 0; c < 2; ++c)
         for (size_t i = 0; i < full->second[static_cast<size_t>(c)].size(); ++i) {
             double sum = 0;
-            for (const LoopPartScore& p : scores) {
-                const auto st = stems.find(p.file);
-                if (st != stems.end()) sum += st->second[static_cast<size_t>(c)][i];
-            }
+            for (const LoopPartScore& p : scores) sum += stems.at(p.file)[static_cast<size_t>(c)][i];
             const double d = (sum - full->second[static_cast<size_t>(c)][i]) * kFull;
             worst = std::max(worst, std::fabs(d));
             sq += d * d;
@@ -277,14 +277,9 @@ int checkStemsSum(const std::map<std::string, std::vector<Buf>>& stems, const st
     // Seven files, each off by under 1.5 LSB (rounding and dither).
     const double maxLsb = 1.5 * static_cast<double>(scores.size() + 1);
     std::printf("loop stems sum to muz4full within %.0f LSB (rms %.2f LSB)\n", worst, rms);
-    int failures = 0;
-    for (const LoopPartScore& p : scores)
-        if (stems.find(p.file) == stems.end()) ++failures;
-    if (worst > maxLsb || rms > 2.0) {
-        std::printf("muz4full   FAIL: is not the sum of the stems\n");
-        ++failures;
-    }
-    return failures;
+    if (worst <= maxLsb && rms <= 2.0) return 0;
+    std::printf("muz4full   FAIL: is not the sum of the stems\n");
+    return 1;
 }
 
 // The onsets of one stem laid out as two bars of sixteenths.
@@ -428,8 +423,9 @@ int runCheck(const std::string& dir) {
 
         std::string notes;
         if (s.loop) {
-            stems[s.name] = ch;
-            if (std::fabs(ch[0][0]) > 0.001 || std::fabs(ch[1][0]) > 0.001) f.add("loop starts with a step");
+            if (nc == 2 && n == kLoopFrames) stems[s.name] = ch;  // else failed above
+            for (const Buf& b : ch)
+                if (std::fabs(b[0]) > 0.001) f.add("loop starts with a step");
             // The loop is circular: analyse it with its own last 50 ms in
             // front, so the downbeat is judged against what precedes it
             // when the loop repeats.

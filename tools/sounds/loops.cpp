@@ -42,7 +42,7 @@ struct Part {
 
 // Plain strokes sit about 3 dB under the accents. A ghost stroke is played
 // softly (its velocity sets its colour) and then set to its level against
-// the accents by ghostGain().
+// the accents as it is heard (see renderPart).
 double velocityOf(char s) {
     switch (s) {
         case 'X': return 1.0;
