@@ -1030,4 +1030,104 @@ Buf caixaFigure(const Ctx& c) {
     return out;
 }
 
+// ---- strings ----------------------------------------------------------------
+
+Buf berimbau(const Ctx& c, BerimbauStroke s) {
+    // A steel wire on a wooden bow, struck with a thin stick just above the
+    // gourd. The wire's overtones are nearly harmonic (a little stretched by
+    // its stiffness) and the stick, hitting near the end, excites them up to
+    // several kHz: the twang. The gourd, held open against the belly, is a
+    // cavity that lifts the harmonics around its resonance; the player eases
+    // it away after the stroke, which sweeps that resonance up a little ("wow").
+    // Pressing the coin against the wire shortens it, about a whole tone up;
+    // laying the coin on lightly damps the wire and lets the coin rattle
+    // against it: the dry, buzzy "chi".
+    Rng& r = *c.rng;
+    const double v = c.vel;
+    const bool chi = s == BerimbauStroke::Chi;
+    const double f0 = s == BerimbauStroke::Open ? 131.0 : 131.0 * 1.1225;  // C3, then a whole tone up
+    const double strikeAt = 0.115;           // fraction of the wire's length
+    const double stiffness = 0.00012;        // inharmonicity of the steel wire
+    const double t60Low = chi ? 0.07 : (s == BerimbauStroke::Coin ? 1.0 : 1.35);
+
+    Modal wire;
+    wire.f0 = f0;
+    wire.attack = 0.0004;
+    wire.glide = chi ? 0.0 : 0.012 * v;  // a hard stroke stretches the wire a little
+    wire.glideTau = 0.05;
+    wire.split = 0.0015;  // the wire's two transverse planes beat slowly
+    wire.splitAmp = 0.4;
+    for (int k = 1; k * f0 < 11000.0; ++k) {
+        const double kk = static_cast<double>(k);
+        const double ratio = kk * std::sqrt(1.0 + stiffness * kk * kk);
+        const double fk = f0 * ratio;
+        // Plucked/struck-string shape: nodes where sin(pi k x0) vanishes,
+        // then the stick's contact time rolls the top off.
+        const double shape = std::fabs(dsin(kPi * kk * strikeAt)) / dpow(kk, 0.35);
+        const double contact = 1.0 / std::sqrt(1.0 + (fk / 3500.0) * (fk / 3500.0));
+        const double t60 = t60Low / (1.0 + fk / (chi ? 3000.0 : 2200.0));
+        wire.modes.push_back({ratio, shape * contact, t60});
+    }
+    Buf out(c.n, 0.0);
+    addModal(out, c.sr, 0, wire, v, r);
+
+    if (chi) {
+        // The coin resting on the wire: every swing of the wire slaps it
+        // against the coin. Each slap is a short broadband rasp whose colour
+        // depends on where and how flat the coin lands, so no two are alike;
+        // the slaps follow the wire's period, a little irregular, and die
+        // with its motion within a few tens of milliseconds.
+        Buf rattle(c.n, 0.0);
+        double t = 0.001;
+        double a = 0.6;
+        const double period = 1.0 / f0;
+        while (t < 0.15 && a > 0.02) {
+            const double centre = 2000.0 * dpow(4.5, r.uniform());
+            const double q = r.range(0.8, 2.0);
+            const double ring = r.range(0.006, 0.014);
+            addBurst(rattle, c.sr, burst(a, ring, {BP(centre, q), HP(1200)}, 0.0001, t), r);
+            t += period * r.range(0.8, 1.2);
+            a *= (t < 0.012 ? 1.2 : 1.0) * r.range(0.8, 0.9);  // the first slaps grow as the wire swings out
+        }
+        // Between the slaps the coin keeps grazing the wire: a dry hiss.
+        addBurst(rattle, c.sr, burst(0.35, 0.09, {HP(2500), LP(12000)}, 0.002), r);
+        const double pw = peakAbs(out);
+        scale(out, pw > 0 ? 0.5 * v / pw : 0.0);
+        addInto(out, rattle, 0.9 * v);
+    } else if (s == BerimbauStroke::Coin) {
+        // The pressed coin is not perfectly still: a faint buzz where it
+        // touches the wire, fading with the note.
+        Buf exc(c.n, 0.0);
+        double t = 0.002;
+        double a = 0.2;
+        while (t < 0.25 && a > 0.01) {
+            addClick(exc, c.sr, t, a * (r.uniform() < 0.5 ? -1.0 : 1.0), 0.3, r);
+            t += (1.0 / f0) * r.range(0.9, 1.1);
+            a *= 0.94;
+        }
+        Buf buzz = resonate(exc, c.sr, {{3400, 0.015, 0.7}, {5600, 0.012, 0.6}, {7900, 0.01, 0.4}});
+        const double pb = peakAbs(buzz), pw = peakAbs(out);
+        if (pw > 0 && pb > 0) addInto(out, buzz, 0.12 * pw / pb);
+    }
+
+    // The gourd: a cavity resonance that opens up after the stroke, and a
+    // weaker second mode; the bow adds a little low body.
+    const double gourdFrom = chi ? 520.0 : 430.0, gourdTo = chi ? 560.0 : 610.0;
+    Biquad gourd;
+    for (size_t i = 0; i < c.n; ++i) {
+        if ((i & 31) == 0) {
+            const double t = static_cast<double>(i) / c.sr;
+            const double open = 1.0 - dexp(-t / 0.18);
+            const Biquad next = design(FType::Peak, c.sr, lerp(gourdFrom, gourdTo, open), 3.2, 11.0);
+            gourd.b0 = next.b0; gourd.b1 = next.b1; gourd.b2 = next.b2; gourd.a1 = next.a1; gourd.a2 = next.a2;
+        }
+        out[i] = gourd.process(out[i]);
+    }
+    filter(out, c.sr, {PK(1350, 4, 2.5), HP(70), LP(9000, 0.6)});
+
+    // The stick's own tick on the wire.
+    addBurst(out, c.sr, burst((chi ? 0.12 : 0.18) * peakAbs(out), 0.004, {HP(2500), PK(4200, 4, 1.0)}, 0.0001), r);
+    return out;
+}
+
 }  // namespace snd

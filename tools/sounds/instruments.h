@@ -57,6 +57,10 @@ Buf caxixi(const Ctx& c);
 Buf guiro(const Ctx& c);
 Buf recoReco(const Ctx& c);
 
+// Strings
+enum class BerimbauStroke { Open, Coin, Chi };
+Buf berimbau(const Ctx& c, BerimbauStroke s);
+
 // Friction, wind, hands
 Buf cuica(const Ctx& c, int which);
 Buf apito(const Ctx& c, int which);
