@@ -15,6 +15,7 @@ struct SoundEntry {
     WavFormat fmt;
     bool loop;         // part of the 103 BPM loop set
     std::string what;  // what the sound is (iXML note, report)
+    bool wide = false; // hats, cymbals, shakers: a wide, decorrelated image
 };
 
 const std::vector<SoundEntry>& soundTable();

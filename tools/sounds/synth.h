@@ -122,4 +122,13 @@ struct Room {
 // want the tail).
 void renderRoom(const Buf& mono, double sr, const Room& room, Buf& left, Buf& right);
 
+// A close stereo pair hears different mixes of an instrument's high modes
+// and noise: one microphone is nearer one edge of a cymbal or one side of a
+// shaker. Adds, above `fromHz`, a decorrelated copy of the pair's mid signal
+// (through a chain of short random all-passes, which keeps its spectrum and
+// envelope but scrambles its phases) to the left and subtracts it from the
+// right. `width` is its level relative to the mid: ~0.2 leaves a drum nearly
+// centred; 0.6-0.8 gives the wide, shimmering image of hats and shakers.
+void widen(Buf& left, Buf& right, double sr, double width, double fromHz, uint64_t seed);
+
 }  // namespace snd
