@@ -66,6 +66,41 @@ void normalise(Buf& b, double peak) {
     scale(b, p > 0 ? peak / p : 0.0);
 }
 
+// Noise with an exponential decay (t60) after a short raised-cosine attack.
+Buf decayingNoise(const Ctx& c, double attack, double t60, double startSec = 0) {
+    Buf out(c.n, 0.0);
+    const size_t start = static_cast<size_t>(startSec * c.sr + 0.5);
+    const size_t att = static_cast<size_t>(attack * c.sr) + 1;
+    const double d = decayFactor(c.sr, t60);
+    double env = 1.0;
+    for (size_t i = start; i < c.n; ++i) {
+        const size_t k = i - start;
+        out[i] = c.rng->bipolar() * env * ramp(k, att);
+        if (k >= att) env *= d;
+    }
+    return out;
+}
+
+// Multiplies everything from `at` seconds on by a fast exponential decay:
+// a hand or a foot stopping a vibrating plate.
+void choke(Buf& b, double sr, double at, double t60) {
+    const double d = decayFactor(sr, t60);
+    double env = 1.0;
+    for (size_t i = static_cast<size_t>(at * sr); i < b.size(); ++i) {
+        b[i] *= env;
+        env *= d;
+    }
+}
+// The part of a struck head that a few modes cannot give: hundreds of
+// high, closely spaced modes and the shell's answer, heard as a noisy band
+// (lo..hi Hz) that rings for a good part of the stroke.
+void headNoise(Buf& out, const Ctx& c, double gain, double lo, double hi, double t60, double attack = 0.0005) {
+    Buf band = decayingNoise(c, attack, t60);
+    filter(band, c.sr, {HP(lo), HP(lo), LP(hi), LP(hi)});
+    normalise(band, gain);
+    addInto(out, band, 1.0);
+}
+
 }  // namespace
 
 // ---- membranes --------------------------------------------------------------
@@ -83,14 +118,15 @@ Buf surdo(const Ctx& c, double f0, Stroke s) {
     if (s == Stroke::Muted) {
         // The free hand rests on the head: everything dies in ~0.15 s and
         // the stroke is more thump than tone.
-        m.modes = modes(kTuned, {1.0, 0.35, 0.2, 0.12, 0.07, 0.05}, 0.17, 0.8);
+        m.modes = modes(kTuned, {1.0, 0.35, 0.2, 0.12, 0.07, 0.05}, 0.17, 0.48);
         m.glide = 0.04 + 0.12 * v;
         addModal(out, c.sr, 0, m, 1.1 * v, *c.rng);
         handThump(out, c, 0.7 * v, 320, 0.05);
+        headNoise(out, c, 0.1 * v, 150, 2500, 0.15);
         addBurst(out, c.sr, burst(0.10 * v * v, 0.012, {BP(1100, 0.9)}, 0.0008), *c.rng);
         return out;
     }
-    m.modes = modes(kTuned, {1.0, 0.45, 0.30, 0.2, 0.13, 0.09, 0.06, 0.04}, 1.05, 1.3);
+    m.modes = modes(kTuned, {1.0, 0.45, 0.30, 0.2, 0.13, 0.09, 0.06, 0.04}, 1.05, 0.78);
     // The resonant (bottom) head is tuned a little apart from the batter
     // head: the slow beating between them is the surdo's "wah".
     m.modes.push_back({1.065, 0.18, 0.9});
@@ -98,6 +134,7 @@ Buf surdo(const Ctx& c, double f0, Stroke s) {
     addModal(out, c.sr, 0, m, v, *c.rng);
     handThump(out, c, 0.5 * v, 350, 0.05);
     addBurst(out, c.sr, burst(0.12 * v * v, 0.015, {BP(1100, 0.9)}, 0.0008), *c.rng);
+    headNoise(out, c, 0.12 * v, 150, 3000, 0.5, 0.002);
     return out;
 }
 
@@ -107,7 +144,7 @@ Buf alfaia(const Ctx& c) {
     Buf out(c.n, 0.0);
     Modal m;
     m.f0 = 82;
-    m.modes = modes(kTuned, {1.0, 0.55, 0.4, 0.3, 0.2, 0.14, 0.1, 0.07}, 0.5, 1.2);
+    m.modes = modes(kTuned, {1.0, 0.55, 0.4, 0.3, 0.2, 0.14, 0.1, 0.07}, 0.5, 0.72);
     m.glide = 0.13 * c.vel;
     m.glideTau = 0.035;
     m.attack = 0.0008;
@@ -116,6 +153,7 @@ Buf alfaia(const Ctx& c) {
     addModal(out, c.sr, 0, m, c.vel, *c.rng);
     stickCrack(out, c, 0.35 * c.vel, 2200, 0.02);
     handThump(out, c, 0.45 * c.vel, 500, 0.04);
+    headNoise(out, c, 0.15 * c.vel, 200, 4000, 0.35);
     return out;
 }
 
@@ -126,7 +164,7 @@ Buf bassDrum(const Ctx& c, double f0, bool felt) {
     m.split = 0.003;
     if (felt) {
         // Soft felt beater, loose head: round and long, little click.
-        m.modes = modes(kTuned, {1.0, 0.3, 0.16, 0.08, 0.04}, 0.6, 1.5);
+        m.modes = modes(kTuned, {1.0, 0.3, 0.16, 0.08, 0.04}, 0.6, 0.9);
         m.glide = 0.14 * c.vel;
         m.glideTau = 0.04;
         m.attack = 0.003;
@@ -135,7 +173,7 @@ Buf bassDrum(const Ctx& c, double f0, bool felt) {
         handThump(out, c, 0.45 * c.vel, 250, 0.04);
     } else {
         // Hard beater: big, fast pitch drop ("punch") and a clear click.
-        m.modes = modes(kTuned, {1.0, 0.3, 0.18, 0.1, 0.06}, 0.42, 1.5);
+        m.modes = modes(kTuned, {1.0, 0.3, 0.18, 0.1, 0.06}, 0.42, 0.9);
         m.glide = 0.45 * c.vel;
         m.glideTau = 0.018;
         m.attack = 0.0006;
@@ -150,7 +188,7 @@ Buf midDrum(const Ctx& c, double f0) {
     Buf out(c.n, 0.0);
     Modal m;
     m.f0 = f0;
-    m.modes = modes(kTuned, {1.0, 0.5, 0.35, 0.25, 0.15, 0.1}, 0.42, 1.2);
+    m.modes = modes(kTuned, {1.0, 0.5, 0.35, 0.25, 0.15, 0.1}, 0.42, 0.72);
     m.glide = 0.04 + 0.07 * c.vel;
     m.glideTau = 0.03;
     m.attack = 0.0006;
@@ -159,6 +197,7 @@ Buf midDrum(const Ctx& c, double f0) {
     addModal(out, c.sr, 0, m, c.vel, *c.rng);
     stickCrack(out, c, 0.35 * c.vel * c.vel, 1800, 0.015);
     handThump(out, c, 0.3 * c.vel, 400, 0.03);
+    headNoise(out, c, 0.14 * c.vel, 200, 4000, 0.35);
     return out;
 }
 
@@ -175,7 +214,7 @@ Buf repique(const Ctx& c, Stroke s) {
     m.split = 0.003;
     m.jitter = 0.004;
     if (s == Stroke::Rim) {
-        m.modes = modes(kIdeal, {1.0, 0.75, 0.6, 0.5, 0.42, 0.36, 0.3, 0.26, 0.22, 0.17, 0.13}, 0.4, 1.1);
+        m.modes = modes(kIdeal, {1.0, 0.75, 0.6, 0.5, 0.42, 0.36, 0.3, 0.26, 0.22, 0.17, 0.13}, 0.4, 0.66);
         m.glide = 0.06 * v;
         addModal(out, c.sr, 0, m, 1.0 * v, *c.rng);
         Modal hoop;
@@ -184,12 +223,14 @@ Buf repique(const Ctx& c, Stroke s) {
         hoop.attack = 0.0001;
         addModal(out, c.sr, 0, hoop, v, *c.rng);
         stickCrack(out, c, 0.6 * v, 4500, 0.014);
+        headNoise(out, c, 0.2 * v, 500, 8000, 0.35);
     } else {
         const double t60 = s == Stroke::Ghost ? 0.22 : 0.32;
-        m.modes = modes(kIdeal, {1.0, 0.5, 0.4, 0.32, 0.25, 0.2, 0.15, 0.12, 0.1}, t60, 1.1);
+        m.modes = modes(kIdeal, {1.0, 0.5, 0.4, 0.32, 0.25, 0.2, 0.15, 0.12, 0.1}, t60, 0.66);
         m.glide = 0.05 * v;
         addModal(out, c.sr, 0, m, v, *c.rng);
         stickCrack(out, c, (s == Stroke::Ghost ? 0.25 : 0.45) * v, 3800, 0.01);
+        headNoise(out, c, 0.18 * v, 400, 7000, s == Stroke::Ghost ? 0.2 : 0.3);
     }
     return out;
 }
@@ -201,13 +242,17 @@ Buf caixa(const Ctx& c, double f0, double wiresT60) {
     const double v = c.vel;
     Modal m;
     m.f0 = f0;
-    m.modes = modes(kIdeal, {1.0, 0.8, 0.55, 0.5, 0.4, 0.3}, 0.14, 1.0);
+    m.modes = modes(kIdeal, {1.0, 0.8, 0.55, 0.5, 0.4, 0.3}, 0.14, 0.6);
     m.glide = 0.05 * v;
     m.glideTau = 0.02;
     m.attack = 0.0003;
     m.jitter = 0.004;
     addModal(out, c.sr, 0, m, 0.7 * v, *c.rng);
     addBurst(out, c.sr, burst(0.8 * v, wiresT60, {HP(2200), LP(9500), PK(5000, 4, 1.0)}, 0.0012), *c.rng);
+    // The wires go on buzzing against the bottom head well after the crisp
+    // start: a quieter, longer tail of 0.2-0.3 s.
+    addBurst(out, c.sr, burst(0.3 * v, 0.26, {HP(2500), LP(10000), PK(6000, 3, 1.0)}, 0.002), *c.rng);
+    headNoise(out, c, 0.12 * v, 300, 6000, 0.2);
     stickCrack(out, c, 0.5 * v * (0.6 + 0.4 * v), 3500, 0.006);
     return out;
 }
@@ -228,6 +273,7 @@ Buf snare(const Ctx& c, bool rimshot) {
         m.glide = 0.06 * v;
         addModal(out, c.sr, 0, m, 0.6 * v, *c.rng);
         addBurst(out, c.sr, burst(0.75 * v, 0.28, {HP(2000), LP(8000), PK(4500, 3, 0.8)}, 0.002), *c.rng);
+        headNoise(out, c, 0.1 * v, 250, 5000, 0.25);
         stickCrack(out, c, 0.45 * v, 3000, 0.008);
     } else {
         // Samba snare played as a rimshot: deeper head, the rim's ping, a
@@ -243,6 +289,7 @@ Buf snare(const Ctx& c, bool rimshot) {
         ping.attack = 0.0001;
         addModal(out, c.sr, 0, ping, v, *c.rng);
         addBurst(out, c.sr, burst(0.65 * v, 0.38, {HP(1800), LP(8500), PK(4000, 3, 0.8)}, 0.002), *c.rng);
+        headNoise(out, c, 0.1 * v, 250, 5000, 0.3);
         stickCrack(out, c, 0.85 * v, 2600, 0.01);
     }
     return out;
@@ -270,11 +317,13 @@ Buf timbal(const Ctx& c, Stroke s) {
         addBurst(out, c.sr, burst(0.9 * v, 0.03, {BP(2200, 0.7)}, 0.0003), *c.rng);
         addBurst(out, c.sr, burst(0.4 * v, 0.01, {HP(4000)}, 0.0002), *c.rng);
     } else {
-        m.modes = modes(kIdeal, {1.0, 0.8, 0.7, 0.65, 0.6, 0.55, 0.5, 0.45, 0.4, 0.35, 0.3, 0.25}, 0.38, 0.9);
+        headNoise(out, c, 0.12 * v, 400, 7000, 0.12);
+        m.modes = modes(kIdeal, {1.0, 0.8, 0.7, 0.65, 0.6, 0.55, 0.5, 0.45, 0.4, 0.35, 0.3, 0.25}, 0.38, 0.54);
         m.glide = 0.05 * v;
         addModal(out, c.sr, 0, m, 0.55 * v, *c.rng);
         addBurst(out, c.sr, burst(0.35 * v, 0.025, {BP(2600, 0.9)}, 0.0004), *c.rng);
         addBurst(out, c.sr, burst(0.15 * v, 0.008, {HP(5000)}, 0.0002), *c.rng);
+        headNoise(out, c, 0.15 * v, 300, 7000, 0.3);
     }
     return out;
 }
@@ -286,12 +335,13 @@ Buf tamborim(const Ctx& c) {
     Buf out(c.n, 0.0);
     Modal m;
     m.f0 = 760;
-    m.modes = modes(kIdeal, {1.0, 0.6, 0.45, 0.4, 0.3, 0.25}, 0.12, 0.8);
+    m.modes = modes(kIdeal, {1.0, 0.6, 0.45, 0.4, 0.3, 0.25}, 0.12, 0.48);
     m.glide = 0.04 * c.vel;
     m.glideTau = 0.015;
     m.attack = 0.00015;
     addModal(out, c.sr, 0, m, 1.0 * c.vel, *c.rng);
     stickCrack(out, c, 0.85 * c.vel, 3600, 0.025);
+    headNoise(out, c, 0.18 * c.vel, 800, 8000, 0.15);
     Modal frame;
     frame.f0 = 2710;
     frame.modes = {{1.0, 0.12, 0.06}, {1.59, 0.08, 0.05}};
@@ -318,14 +368,16 @@ Buf conga(const Ctx& c, Stroke s) {
         addModal(out, c.sr, 0, m, 1.0 * v, *c.rng);
         addBurst(out, c.sr, burst(0.8 * v, 0.035, {BP(1800, 0.9)}, 0.0003), *c.rng);
         addBurst(out, c.sr, burst(0.3 * v, 0.008, {HP(4200)}, 0.0002), *c.rng);
+        headNoise(out, c, 0.15 * v, 400, 7000, 0.12);
     } else {
         // Open tone: fingers bounce off near the edge and the head rings with
         // a clear pitch.
-        m.modes = modes(kTuned, {1.0, 0.3, 0.35, 0.2, 0.15, 0.1, 0.07}, 0.45, 1.3);
+        m.modes = modes(kTuned, {1.0, 0.3, 0.35, 0.2, 0.15, 0.1, 0.07}, 0.45, 0.78);
         m.glide = 0.04 * v;
         addModal(out, c.sr, 0, m, v, *c.rng);
         handThump(out, c, 0.25 * v, 2500, 0.015);
         addBurst(out, c.sr, burst(0.2 * v, 0.01, {BP(700, 1.0)}, 0.0005), *c.rng);
+        headNoise(out, c, 0.12 * v, 250, 5000, 0.35);
     }
     return out;
 }
@@ -347,12 +399,14 @@ Buf bongo(const Ctx& c, double f0, Stroke s) {
         m.attack = 0.0003;
         addModal(out, c.sr, 0, m, 0.9 * v, *c.rng);
         addBurst(out, c.sr, burst(0.7 * v, 0.022, {BP(3500, 0.8)}, 0.0002), *c.rng);
+        headNoise(out, c, 0.14 * v, 500, 7000, 0.1);
     } else {
         const double t60 = f0 > 400 ? 0.2 : 0.26;
-        m.modes = modes(kTuned, {1.0, 0.35, 0.4, 0.3, 0.2, 0.12}, t60, 1.1);
+        m.modes = modes(kTuned, {1.0, 0.35, 0.4, 0.3, 0.2, 0.12}, t60, 0.66);
         m.glide = 0.05 * v;
         addModal(out, c.sr, 0, m, v, *c.rng);
         addBurst(out, c.sr, burst(0.35 * v, 0.01, {BP(2500, 0.8)}, 0.0004), *c.rng);
+        headNoise(out, c, 0.12 * v, 400, 6000, 0.2);
     }
     return out;
 }
@@ -395,7 +449,7 @@ Buf atabaque(const Ctx& c) {
     Buf out(c.n, 0.0);
     Modal m;
     m.f0 = 158;
-    m.modes = modes(kTuned, {1.0, 0.55, 0.45, 0.3, 0.22, 0.15, 0.1, 0.07}, 0.45, 1.1);
+    m.modes = modes(kTuned, {1.0, 0.55, 0.45, 0.3, 0.22, 0.15, 0.1, 0.07}, 0.45, 0.66);
     m.glide = 0.06 * c.vel;
     m.glideTau = 0.03;
     m.attack = 0.001;
@@ -404,6 +458,7 @@ Buf atabaque(const Ctx& c) {
     addModal(out, c.sr, 0, m, c.vel, *c.rng);
     handThump(out, c, 0.3 * c.vel, 3000, 0.02);
     addBurst(out, c.sr, burst(0.2 * c.vel, 0.015, {BP(1000, 0.8)}, 0.0005), *c.rng);
+    headNoise(out, c, 0.14 * c.vel, 200, 5000, 0.4);
     Modal body;
     body.f0 = 520;
     body.modes = {{1.0, 0.06, 0.08}, {1.7, 0.04, 0.06}};
@@ -417,13 +472,14 @@ Buf aguidavi(const Ctx& c, int which) {
     Buf out(c.n, 0.0);
     Modal m;
     m.f0 = which == 1 ? 225 : 305;
-    m.modes = modes(kTuned, {1.0, 0.5, 0.45, 0.3, 0.2, 0.14}, which == 1 ? 0.22 : 0.12, 1.0);
+    m.modes = modes(kTuned, {1.0, 0.5, 0.45, 0.3, 0.2, 0.14}, which == 1 ? 0.22 : 0.12, 0.6);
     m.glide = 0.07 * c.vel;
     m.glideTau = 0.02;
     m.attack = 0.0002;
     m.split = 0.008;
     addModal(out, c.sr, 0, m, 1.1 * c.vel, *c.rng);
     stickCrack(out, c, 0.6 * c.vel, which == 1 ? 3000 : 4000, 0.015);
+    headNoise(out, c, 0.15 * c.vel, 300, 6000, which == 1 ? 0.25 : 0.15);
     Modal stick;
     stick.f0 = which == 1 ? 2400 : 2900;
     stick.modes = {{1.0, 0.12, 0.03}};
@@ -438,40 +494,49 @@ Buf pandeiro(const Ctx& c, PandStroke s) {
     Modal head;
     head.glideTau = 0.02;
     head.split = 0.005;
+    // Jingles (platinelas): thin discs, so their modes spread from 2.5 kHz
+    // to the top of hearing, and they chatter on for a quarter second.
     Jingles j;
+    j.fLo = 2500;
+    j.fHi = 16000;
+    j.t60 = 0.05;
     double jingleGain = 0.35;
     switch (s) {
         case PandStroke::Thumb:  // open bass stroke with the thumb
         case PandStroke::ThumbMono:
             head.f0 = s == PandStroke::Thumb ? 165 : 178;
-            head.modes = modes(kTuned, {1.0, 0.45, 0.3, 0.2, 0.12}, s == PandStroke::Thumb ? 0.28 : 0.25, 1.2);
+            head.modes = modes(kTuned, {1.0, 0.45, 0.3, 0.2, 0.12}, s == PandStroke::Thumb ? 0.28 : 0.25, 0.72);
             head.glide = 0.07 * v;
             head.attack = 0.0015;
             addModal(out, c.sr, 0, head, v, *c.rng);
             handThump(out, c, 0.25 * v, 600, 0.03);
-            jingleGain = s == PandStroke::Thumb ? 0.3 : 0.42;
+            headNoise(out, c, 0.15 * v, 300, 3000, 0.25);
+            jingleGain = s == PandStroke::Thumb ? 0.55 : 0.6;
+            j.chatter = 0.26;
             break;
         case PandStroke::Tip:  // fingertips near the rim: mostly jingles
             head.f0 = 210;
-            head.modes = modes(kIdeal, {0.35, 0.25, 0.2, 0.15}, 0.1, 0.8);
+            head.modes = modes(kIdeal, {0.35, 0.25, 0.2, 0.15}, 0.1, 0.48);
             head.attack = 0.0006;
             addModal(out, c.sr, 0, head, v, *c.rng);
             addBurst(out, c.sr, burst(0.2 * v, 0.006, {BP(3000, 0.9)}, 0.0003), *c.rng);
-            jingleGain = 0.6;
-            j.t60 = 0.06;
+            jingleGain = 0.7;
+            j.chatter = 0.16;
             break;
         case PandStroke::Slap:  // "tapa": the open hand slaps the centre
             head.f0 = 240;
-            head.modes = modes(kIdeal, {0.5, 0.45, 0.4, 0.35, 0.3, 0.2}, 0.09, 0.5);
+            head.modes = modes(kIdeal, {0.5, 0.45, 0.4, 0.35, 0.3, 0.2}, 0.09, 0.3);
             head.attack = 0.0004;
             addModal(out, c.sr, 0, head, 1.3 * v, *c.rng);
             addBurst(out, c.sr, burst(0.7 * v, 0.03, {BP(1800, 0.8)}, 0.0003), *c.rng);
             addBurst(out, c.sr, burst(0.25 * v, 0.008, {HP(4000)}, 0.0002), *c.rng);
+            headNoise(out, c, 0.1 * v, 500, 5000, 0.12);
             jingleGain = 0.6;
+            j.chatter = 0.2;
             break;
         case PandStroke::Press:  // thumb stroke while a finger presses the head from inside: pitch bends up
             head.f0 = 150;
-            head.modes = modes(kTuned, {1.0, 0.4, 0.25, 0.15, 0.1}, 0.3, 1.2);
+            head.modes = modes(kTuned, {1.0, 0.4, 0.25, 0.15, 0.1}, 0.3, 0.72);
             head.glide = 0.05 * v;
             head.attack = 0.0015;
             head.bend = 0.22;
@@ -479,20 +544,22 @@ Buf pandeiro(const Ctx& c, PandStroke s) {
             head.bendTau = 0.05;
             addModal(out, c.sr, 0, head, v, *c.rng);
             handThump(out, c, 0.25 * v, 600, 0.03);
-            jingleGain = 0.3;
+            headNoise(out, c, 0.15 * v, 300, 3000, 0.25);
+            jingleGain = 0.5;
+            j.chatter = 0.26;
             break;
         case PandStroke::Capoeira:  // bigger drum, fewer, heavier jingles
             head.f0 = 140;
-            head.modes = modes(kTuned, {1.0, 0.45, 0.3, 0.2, 0.12}, 0.32, 1.2);
+            head.modes = modes(kTuned, {1.0, 0.45, 0.3, 0.2, 0.12}, 0.32, 0.72);
             head.glide = 0.06 * v;
             head.attack = 0.0015;
             addModal(out, c.sr, 0, head, v, *c.rng);
             handThump(out, c, 0.3 * v, 550, 0.035);
+            headNoise(out, c, 0.08 * v, 250, 2500, 0.3);
             j.pairs = 6;
-            j.fLo = 3000;
-            j.fHi = 7000;
-            j.t60 = 0.12;
-            jingleGain = 0.45;
+            j.fHi = 12000;
+            j.chatter = 0.3;
+            jingleGain = 0.55;
             break;
     }
     addJingles(out, c.sr, 0, j, jingleGain * v, *c.rng);
@@ -644,34 +711,6 @@ Buf cascara(const Ctx& c) {
     return out;
 }
 
-namespace {
-// Noise with an exponential decay (t60) after a short raised-cosine attack.
-Buf decayingNoise(const Ctx& c, double attack, double t60, double startSec = 0) {
-    Buf out(c.n, 0.0);
-    const size_t start = static_cast<size_t>(startSec * c.sr + 0.5);
-    const size_t att = static_cast<size_t>(attack * c.sr) + 1;
-    const double d = decayFactor(c.sr, t60);
-    double env = 1.0;
-    for (size_t i = start; i < c.n; ++i) {
-        const size_t k = i - start;
-        out[i] = c.rng->bipolar() * env * ramp(k, att);
-        if (k >= att) env *= d;
-    }
-    return out;
-}
-
-// Multiplies everything from `at` seconds on by a fast exponential decay:
-// a hand or a foot stopping a vibrating plate.
-void choke(Buf& b, double sr, double at, double t60) {
-    const double d = decayFactor(sr, t60);
-    double env = 1.0;
-    for (size_t i = static_cast<size_t>(at * sr); i < b.size(); ++i) {
-        b[i] *= env;
-        env *= d;
-    }
-}
-}  // namespace
-
 Buf hihat(const Ctx& c, HatKind k) {
     // Two thin cymbals: hundreds of inharmonic plate modes from a few
     // hundred Hz to the top of hearing, and the noisy sizzle of the plates
@@ -737,15 +776,15 @@ Buf crash(const Ctx& c) {
     cl.count = 420;
     cl.fLo = 150;
     cl.fHi = 18000;
-    cl.t60Lo = 3.2;
-    cl.t60Hi = 1.5;
-    cl.tilt = 0.0;
+    cl.t60Lo = 4.5;
+    cl.t60Hi = 2.0;
+    cl.tilt = -0.1;
     cl.bloom = 0.006;
     addCloud(out, c.sr, 0, cl, 1.0, *c.rng);
     normalise(out, 0.8);
     Buf wash = decayingNoise(c, 0.002, 1.8);
     filter(wash, c.sr, {HP(1200), PK(7000, 3, 0.8), LP(15000)});
-    normalise(wash, 0.35);
+    normalise(wash, 0.15);
     addInto(out, wash, 1.0);
     filter(out, c.sr, HP(120));
     addBurst(out, c.sr, burst(0.35, 0.006, {HP(2000)}, 0.0001), *c.rng);
@@ -927,11 +966,11 @@ Buf cuica(const Ctx& c, int which) {
     Rng& r = *c.rng;
     std::vector<Point> pitch, amp;
     if (which == 1) {  // high squeak upwards
-        pitch = {{0, 420}, {0.015, 450}, {0.09, 870}, {0.2, 840}, {0.3, 780}};
-        amp = {{0, 0}, {0.012, 1.0}, {0.17, 0.85}, {0.28, 0}};
+        pitch = {{0, 400}, {0.02, 430}, {0.11, 760}, {0.2, 730}, {0.3, 690}};
+        amp = {{0, 0}, {0.045, 1.0}, {0.17, 0.85}, {0.28, 0}};
     } else {  // low "whoop": up, then back down
         pitch = {{0, 300}, {0.02, 320}, {0.13, 560}, {0.22, 520}, {0.42, 330}};
-        amp = {{0, 0}, {0.015, 0.9}, {0.12, 1.0}, {0.3, 0.7}, {0.45, 0}};
+        amp = {{0, 0}, {0.04, 0.9}, {0.12, 1.0}, {0.3, 0.7}, {0.45, 0}};
     }
     Buf out(c.n, 0.0);
     Buf noise(c.n, 0.0);
@@ -956,10 +995,10 @@ Buf cuica(const Ctx& c, int which) {
             for (int k = 1; k <= kMax && k <= 24; ++k) {
                 const double fk = k * f0;
                 // The damp cloth and the skin absorb the top: harmonics
-                // fall off steeply above ~2.5 kHz.
+                // fall off steeply above ~1.8 kHz.
                 const double g = (0.2 + lorentz(fk, f0, 0.3 * f0) + 0.5 * lorentz(fk, 2.1 * f0, 0.3 * f0) +
                                   0.6 * lorentz(fk, 1100, 250) + 0.35 * lorentz(fk, 2600, 500)) /
-                                 (dpow(static_cast<double>(k), 1.4) * (1.0 + (fk / 2500.0) * (fk / 2500.0)));
+                                 (dpow(static_cast<double>(k), 1.4) * (1.0 + (fk / 1800.0) * (fk / 1800.0)));
                 double kp = k * phase;
                 kp -= std::floor(kp);
                 s += g * dsin(kTwoPi * kp);
@@ -1066,9 +1105,9 @@ Buf triangleFigure(const Ctx& c) {
     // the dense cluster the bends add.
     std::vector<Mode> partials;
     for (double k : kBar) partials.push_back({k, 1.0 / k, 1.0});
-    for (int k = 0; k < 14; ++k) {
-        const double ratio = dpow(10.0, r.range(0.43, 1.0));  // ~3.2 to 12 kHz at 1180 Hz
-        partials.push_back({ratio, r.range(0.15, 0.35), r.range(0.5, 1.0)});
+    for (int k = 0; k < 32; ++k) {
+        const double ratio = dpow(10.0, r.range(0.33, 1.13));  // ~2.5 to 16 kHz at 1180 Hz
+        partials.push_back({ratio, r.range(0.3, 0.6), r.range(0.5, 1.2)});
     }
     const char* figure = "xxOxO";
     Buf out(c.n, 0.0);

@@ -204,6 +204,17 @@ void addJingles(Buf& out, double sr, double startSec, const Jingles& j, double g
                 a *= 0.55;
             }
         }
+        if (j.chatter > 0) {
+            double tc = 0.002;
+            for (;;) {
+                const double left = 1.0 - tc / j.chatter;
+                if (left <= 0) break;
+                tc += -dlog(1.0 - rng.uniform()) / (j.chatterRate * left + 1.0);
+                const double amp = 0.5 * left * left * rng.range(0.3, 1.0);
+                const double sign = rng.uniform() < 0.5 ? -1.0 : 1.0;
+                if (tc < j.chatter) addClick(exc, sr, tc, amp * sign, 0.3, rng);
+            }
+        }
         const Buf ring = resonate(exc, sr, bank);
         for (size_t i = 0; i < n; ++i) out[start + i] += pairGain * ring[i];
     }

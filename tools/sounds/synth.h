@@ -95,6 +95,11 @@ struct Jingles {
     double bounceGap = 0.007;
     int bounces = 8;
     double recoil = 0.035;   // s, second wave when the frame swings back (0: none)
+    // After the first bounces the loose discs keep chattering against each
+    // other while the frame still moves: random collisions whose rate dies
+    // away over `chatter` seconds. That is the jingles' long sizzle.
+    double chatter = 0.0;
+    double chatterRate = 500;  // collisions per second per pair at the start
 };
 void addJingles(Buf& out, double sr, double startSec, const Jingles& j, double gain, Rng& rng);
 
