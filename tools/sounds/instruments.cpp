@@ -847,8 +847,8 @@ Buf shaker(const Ctx& c) {
     // One forward shake: the beads pour across (swell) and hit the far wall
     // together (accent), then settle. Their sound centres near 9 kHz; the
     // tube's own resonance stays some 15 dB down.
-    Buf g = grains(c.n, c.sr, {{0, 300}, {0.03, 1200}, {0.075, 2500}, {0.085, 9000}, {0.1, 3000}, {0.13, 900}, {0.2, 100}, {0.232, 0}}, *c.rng);
-    contour(g, c.sr, {{0, 0.3}, {0.07, 0.6}, {0.085, 1.0}, {0.11, 0.5}, {0.232, 0.2}});
+    Buf g = grains(c.n, c.sr, {{0, 600}, {0.02, 2500}, {0.035, 9000}, {0.05, 3000}, {0.09, 900}, {0.18, 100}, {0.232, 0}}, *c.rng);
+    contour(g, c.sr, {{0, 0.4}, {0.025, 0.7}, {0.035, 1.0}, {0.06, 0.5}, {0.232, 0.15}});
     Buf body = resonate(g, c.sr, {{2100, 0.02, 0.15}});
     Buf out = beads(c, g, 5500, 15000, 24, 0.004);
     filter(out, c.sr, PK(9000, 3, 0.8));
@@ -945,10 +945,10 @@ Buf recoReco(const Ctx& c) {
     sc.click = 0.7;
     Buf out = scrape(c, sc);
     Buf springs = resonate(out, c.sr,
-                           {{2480, 0.09, 1.0}, {3970, 0.08, 0.8}, {5580, 0.07, 0.55}, {7310, 0.06, 0.4},
-                            {9200, 0.05, 0.25}});
+                           {{2480, 0.05, 1.0}, {3970, 0.045, 0.8}, {5580, 0.04, 0.55}, {7310, 0.035, 0.4},
+                            {9200, 0.03, 0.25}});
     normalise(out, 1.0);
-    normalise(springs, 0.35);
+    normalise(springs, 0.2);
     addInto(out, springs, 1.0);
     filter(out, c.sr, HP(500));
     normalise(out, c.vel);
