@@ -240,10 +240,11 @@ std::vector<int16_t> renderOneShot(const SoundEntry& s) {
     }
 
     // Fades: a few samples in (the first sample is silence, no step from
-    // the sampler's zero), and a raised cosine out so the file never ends
-    // on a click even where a tail is still ringing.
+    // the sampler's zero), and out over the last 30 % (at most 90 ms) so
+    // the file never ends on a click and a short file whose instrument is
+    // still ringing dies away like it.
     const size_t inLen = 8;
-    double fadeSec = r->fadeMs > 0 ? r->fadeMs * 0.001 : std::clamp(0.12 * n / sr, 0.005, 0.06);
+    double fadeSec = r->fadeMs > 0 ? r->fadeMs * 0.001 : std::clamp(0.3 * n / sr, 0.005, 0.09);
     const size_t outLen = static_cast<size_t>(fadeSec * sr);
     Buf gainEnv(n, 1.0);
     fadeIn(gainEnv, inLen);
