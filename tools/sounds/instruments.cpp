@@ -105,7 +105,7 @@ void headNoise(Buf& out, const Ctx& c, double gain, double lo, double hi, double
 
 // ---- membranes --------------------------------------------------------------
 
-Buf surdo(const Ctx& c, double f0, Stroke s) {
+Buf surdo(const Ctx& c, double f0, Stroke s, double ring) {
     Buf out(c.n, 0.0);
     const double v = c.vel;
     Modal m;
@@ -126,7 +126,7 @@ Buf surdo(const Ctx& c, double f0, Stroke s) {
         addBurst(out, c.sr, burst(0.10 * v * v, 0.012, {BP(1100, 0.9)}, 0.0008), *c.rng);
         return out;
     }
-    m.modes = modes(kTuned, {1.0, 0.45, 0.30, 0.2, 0.13, 0.09, 0.06, 0.04}, 1.05, 0.78);
+    m.modes = modes(kTuned, {1.0, 0.45, 0.30, 0.2, 0.13, 0.09, 0.06, 0.04}, ring, 0.78);
     // The resonant (bottom) head is tuned a little apart from the batter
     // head: the slow beating between them is the surdo's "wah".
     m.modes.push_back({1.065, 0.18, 0.9});
@@ -144,7 +144,7 @@ Buf alfaia(const Ctx& c) {
     Buf out(c.n, 0.0);
     Modal m;
     m.f0 = 82;
-    m.modes = modes(kTuned, {1.0, 0.55, 0.4, 0.3, 0.2, 0.14, 0.1, 0.07}, 0.5, 0.72);
+    m.modes = modes(kTuned, {1.0, 0.55, 0.4, 0.3, 0.2, 0.14, 0.1, 0.07}, 0.85, 0.72);
     m.glide = 0.13 * c.vel;
     m.glideTau = 0.035;
     m.attack = 0.0008;
@@ -178,7 +178,7 @@ Buf bassDrum(const Ctx& c, double f0, bool felt) {
         m.glideTau = 0.018;
         m.attack = 0.0006;
         addModal(out, c.sr, 0, m, c.vel, *c.rng);
-        addBurst(out, c.sr, burst(0.35 * c.vel, 0.006, {HP(1500), PK(3500, 6, 0.7)}, 0.0001), *c.rng);
+        addBurst(out, c.sr, burst(0.6 * c.vel, 0.006, {HP(1500), PK(3500, 6, 0.7)}, 0.0001), *c.rng);
         handThump(out, c, 0.5 * c.vel, 180, 0.03);
     }
     return out;
@@ -214,7 +214,7 @@ Buf repique(const Ctx& c, Stroke s) {
     m.split = 0.003;
     m.jitter = 0.004;
     if (s == Stroke::Rim) {
-        m.modes = modes(kIdeal, {1.0, 0.75, 0.6, 0.5, 0.42, 0.36, 0.3, 0.26, 0.22, 0.17, 0.13}, 0.4, 0.66);
+        m.modes = modes(kIdeal, {1.0, 0.75, 0.6, 0.5, 0.42, 0.36, 0.3, 0.26, 0.22, 0.17, 0.13}, 0.55, 0.66);
         m.glide = 0.06 * v;
         addModal(out, c.sr, 0, m, 1.0 * v, *c.rng);
         Modal hoop;
