@@ -13,8 +13,8 @@ endforeach()
 
 file(GLOB generated RELATIVE "${OUT}" "${OUT}/*")
 list(LENGTH generated count)
-if(NOT count EQUAL 86)
-    message(FATAL_ERROR "expected 67 sounds and 19 pictures, the generators wrote ${count} files")
+if(NOT count EQUAL 89)
+    message(FATAL_ERROR "expected 70 sounds and 19 pictures, the generators wrote ${count} files")
 endif()
 
 set(mismatches)

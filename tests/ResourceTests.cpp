@@ -30,6 +30,9 @@ namespace
         { "atabaq", 64932, 2, 44100, 16222 },
         { "bdixexa", 99272, 2, 44100, 24807 },
         { "bdrum", 40934, 1, 44100, 20445 },
+        { "berimbau1", 141164, 2, 44100, 35280 },
+        { "berimbau2", 105884, 2, 44100, 26460 },
+        { "berimbauchi", 35324, 2, 44100, 8820 },
         { "bongoh", 28588, 2, 44100, 7136 },
         { "bongohi", 29820, 2, 44100, 7444 },
         { "bongol", 33120, 2, 44100, 8269 },
@@ -133,7 +136,7 @@ namespace
 
 TEST (Resources, EveryFileOfTheSetIsEmbeddedWithItsByteCount)
 {
-    EXPECT_EQ (BinaryData::namedResourceListSize, 88);
+    EXPECT_EQ (BinaryData::namedResourceListSize, 91);
 
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
     {

@@ -21,18 +21,26 @@ struct Recipe {
     double trimDb;  // loudness trim (by ear: e.g. bright sounds read louder)
     double fadeMs;  // end fade, 0 = default
     const char* what;
+    // Stereo image (stereo files): the level of the decorrelated high band
+    // added to the sides, and where that band starts. Metal and shakers are
+    // wide; drums keep their body in the centre.
+    double width = 0.2;
+    double widthFrom = 1500;
 };
+
+// The image of a close stereo pair on hats, cymbals and shakers.
+constexpr double kWide = 0.6;
 
 const std::vector<Recipe>& recipes() {
     using C = const Ctx&;
     static const std::vector<Recipe> r = {
         // Agogo pairs: 1/2 a fourth apart, capo/fun a fourth apart, ixe/mar a fifth.
-        {"agocapo", [](C c) { return agogo(c, 880, 0.75, 1.0); }, -0.3, 0, 0, 0, "Agogo, capoeira high bell, open ring"},
-        {"agofun", [](C c) { return agogo(c, 660, 0.65, 0.9); }, -0.3, 0, 0, 0, "Agogo, low bell, open ring"},
-        {"agogo1", [](C c) { return agogo(c, 1040, 0.32, 1.0); }, -0.25, 0, 0, 0, "Agogo, high bell"},
-        {"agogo2", [](C c) { return agogo(c, 780, 0.34, 1.0); }, -0.25, 0, 0, 0, "Agogo, low bell, a fourth below the high one"},
-        {"agoixe", [](C c) { return agogo(c, 930, 0.4, 0.6); }, -0.2, 0, 0, 0, "Agogo for ijexa, high bell, soft stroke"},
-        {"agomar", [](C c) { return agogo(c, 620, 0.2, 1.0); }, -0.2, 0, 0, 0, "Agogo, low bell, short dampened stroke"},
+        {"agocapo", [](C c) { return agogo(c, 1400, 0.7, 1.0); }, -0.3, 0, 0, 0, "Agogo, capoeira high bell, open ring", 0.35, 2000},
+        {"agofun", [](C c) { return agogo(c, 1050, 0.6, 0.9); }, -0.3, 0, 0, 0, "Agogo, low bell, open ring", 0.35, 2000},
+        {"agogo1", [](C c) { return agogo(c, 1500, 0.3, 1.0); }, -0.25, 0, 0, 0, "Agogo, high bell", 0.35, 2000},
+        {"agogo2", [](C c) { return agogo(c, 1125, 0.32, 1.0); }, -0.25, 0, 0, 0, "Agogo, low bell, a fourth below the high one", 0.35, 2000},
+        {"agoixe", [](C c) { return agogo(c, 1330, 0.4, 0.6); }, -0.2, 0, 0, 0, "Agogo for ijexa, high bell, soft stroke", 0.35, 2000},
+        {"agomar", [](C c) { return agogo(c, 890, 0.2, 1.0); }, -0.2, 0, 0, 0, "Agogo, low bell, short dampened stroke", 0.35, 2000},
         {"aguidavi1", [](C c) { return aguidavi(c, 1); }, 0.15, 0, 0, 0, "Aguidavi stick on atabaque, open stroke"},
         {"aguidavi2", [](C c) { return aguidavi(c, 2); }, 0.2, 0, 0, 0, "Aguidavi stick on small atabaque, pressed stroke"},
         {"alfaia", [](C c) { return alfaia(c); }, 0, 0, 0, 0, "Alfaia, rope-tuned maracatu bass drum"},
@@ -41,52 +49,55 @@ const std::vector<Recipe>& recipes() {
         {"atabaq", [](C c) { return atabaque(c); }, -0.1, 0, 0, 0, "Atabaque, open hand stroke"},
         {"bdixexa", [](C c) { return bassDrum(c, 47, true); }, 0, 0, 0, 0, "Bass drum for ijexa, felt beater"},
         {"bdrum", [](C c) { return bassDrum(c, 54, false); }, 0, 0, 0, 0, "Bass drum, hard beater"},
-        {"bongoh", [](C c) { return bongo(c, 520, Stroke::Open); }, 0.2, 0, 0, 0, "Bongo, high drum (macho), open tone"},
-        {"bongohi", [](C c) { return bongo(c, 560, Stroke::Slap); }, 0.2, 0, 0, 0, "Bongo, high drum, fingertip slap"},
-        {"bongol", [](C c) { return bongo(c, 330, Stroke::Open); }, 0.1, 0, 0, 0, "Bongo, low drum (hembra), open tone"},
+        {"berimbau1", [](C c) { return berimbau(c, BerimbauStroke::Open); }, -0.2, 0, 0, 0, "Berimbau, open wire, low tone"},
+        {"berimbau2", [](C c) { return berimbau(c, BerimbauStroke::Coin); }, -0.2, 0, 0, 0, "Berimbau, coin pressed on the wire, a tone higher"},
+        {"berimbauchi", [](C c) { return berimbau(c, BerimbauStroke::Chi); }, -0.2, 0, 0, 0, "Berimbau, coin laid on the wire, buzzing chi"},
+        {"bongoh", [](C c) { return bongo(c, 640, Stroke::Open); }, 0.2, 0, 0, 0, "Bongo, high drum (macho), open tone"},
+        {"bongohi", [](C c) { return bongo(c, 680, Stroke::Slap); }, 0.2, 0, 0, 0, "Bongo, high drum, fingertip slap"},
+        {"bongol", [](C c) { return bongo(c, 400, Stroke::Open); }, 0.1, 0, 0, 0, "Bongo, low drum (hembra), open tone"},
         {"caixa", [](C c) { return caixa(c, 235, 0.08); }, -0.15, 0, 0, 0, "Caixa, samba snare drum, single stroke"},
         {"cajon2", [](C c) { return cajon(c, Stroke::Open); }, 0, 0, 0, 0, "Cajon, bass stroke"},
         {"cajon3", [](C c) { return cajon(c, Stroke::Slap); }, 0, 0, 0, 0, "Cajon, slap with snare buzz"},
         {"caloop", [](C c) { return caixaFigure(c); }, -0.15, 0, 0, 0, "Caixa pick-up figure at 103 BPM"},
         {"casc", [](C c) { return cascara(c); }, 0.25, 0, 0, 0, "Cascara, stick on the timbale shell"},
         {"castan", [](C c) { return castanets(c); }, 0.2, 0, 0, 0, "Castanets"},
-        {"choc", [](C c) { return chocalho(c); }, 0.3, 0, 0, 0, "Chocalho, frame shaker with metal jingles"},
+        {"choc", [](C c) { return chocalho(c); }, 0.3, 0, 0, 0, "Chocalho, frame shaker with metal jingles", kWide, 1500},
         {"clap2", [](C c) { return claps(c, false); }, -0.1, 0, 0, 0, "Hand clap, one player"},
         {"claps", [](C c) { return claps(c, true); }, 0, 0, 0, 0, "Hand claps, group"},
         {"clave", [](C c) { return clave(c); }, 0.3, 0, 0, 0, "Claves"},
         {"cmar", [](C c) { return surdo(c, 55, Stroke::Muted); }, 0, 0, 0, 0, "Surdo de marcacao, muted stroke"},
         {"congac", [](C c) { return conga(c, Stroke::Slap); }, 0.15, 0, 0, 0, "Conga, closed slap"},
         {"congao", [](C c) { return conga(c, Stroke::Open); }, 0.15, 0, 0, 0, "Conga, open tone"},
-        {"cowguiro", [](C c) { return cowGuiro(c); }, -0.2, 0, 0, 0, "Cowbell guiro, scraped bell"},
+        {"cowguiro", [](C c) { return cowGuiro(c); }, -0.2, 0, 0, 0, "Cowbell guiro, scraped bell", 0.5, 1500},
         {"crash", [](C c) { return crash(c); }, 0, 0, 0, 250, "Crash cymbal"},
         {"cuica1", [](C c) { return cuica(c, 1); }, 0, 0, 0, 0, "Cuica, high squeak gliding up"},
         {"cuica2", [](C c) { return cuica(c, 2); }, 0, 0, 0, 0, "Cuica, low whoop up and down"},
-        {"guiro", [](C c) { return guiro(c); }, 0.25, 0, 0, 0, "Guiro, long scrape"},
-        {"hh", [](C c) { return hihat(c, HatKind::Closed); }, 0.25, 0, -1, 0, "Hi-hat, closed"},
-        {"hhbaiao", [](C c) { return hihat(c, HatKind::OpenClose); }, 0.25, 0, -1, 0, "Hi-hat for baiao, opened then closed with the foot"},
-        {"hhhigh", [](C c) { return hihat(c, HatKind::High); }, 0.25, 0, -1, 0, "Hi-hat, small and high, closed"},
-        {"hhixexa", [](C c) { return hihat(c, HatKind::Loose); }, 0.25, 0, -1, 0, "Hi-hat for ijexa, loose"},
+        {"guiro", [](C c) { return guiro(c); }, 0.25, 0, 0, 0, "Guiro, long scrape", 0.5, 1500},
+        {"hh", [](C c) { return hihat(c, HatKind::Closed); }, 0.25, 0, -1, 0, "Hi-hat, closed", kWide, 500},
+        {"hhbaiao", [](C c) { return hihat(c, HatKind::OpenClose); }, 0.25, 0, -1, 0, "Hi-hat for baiao, opened then closed with the foot", kWide, 500},
+        {"hhhigh", [](C c) { return hihat(c, HatKind::High); }, 0.25, 0, -1, 0, "Hi-hat, small and high, closed", kWide, 500},
+        {"hhixexa", [](C c) { return hihat(c, HatKind::Loose); }, 0.25, 0, -1, 0, "Hi-hat for ijexa, loose", kWide, 500},
         {"madeira", [](C c) { return woodblock(c); }, 0.25, 0, 0, 0, "Madeira, slit woodblock"},
-        {"openh", [](C c) { return hihat(c, HatKind::Open); }, 0.25, 0, -1, 0, "Hi-hat, open"},
-        {"pancap", [](C c) { return pandeiro(c, PandStroke::Capoeira); }, -0.15, 0, 0, 0, "Pandeiro for capoeira, open stroke"},
+        {"openh", [](C c) { return hihat(c, HatKind::Open); }, 0.25, 0, -1, 0, "Hi-hat, open", kWide, 500},
+        {"pancap", [](C c) { return pandeiro(c, PandStroke::Capoeira); }, -0.15, 0, 0, 0, "Pandeiro for capoeira, open stroke", 0.45, 2500},
         {"pandeiro1", [](C c) { return pandeiro(c, PandStroke::Tip); }, 0, 0, 0, 0, "Pandeiro, fingertip stroke, jingles"},
         {"pandeiro2", [](C c) { return pandeiro(c, PandStroke::ThumbMono); }, 0, 0, 0, 0, "Pandeiro, open thumb stroke"},
-        {"panhi", [](C c) { return pandeiro(c, PandStroke::Slap); }, -0.15, 0, 0, 0, "Pandeiro, slap (tapa)"},
-        {"panlow", [](C c) { return pandeiro(c, PandStroke::Thumb); }, -0.15, 0, 0, 0, "Pandeiro, low open thumb stroke"},
-        {"panlow2", [](C c) { return pandeiro(c, PandStroke::Press); }, -0.15, 0, 0, 0, "Pandeiro, low stroke bent up by a pressing finger"},
-        {"prato", [](C c) { return prato(c); }, -0.2, 0, 0, 0, "Prato, clashed hand cymbals"},
-        {"reco", [](C c) { return recoReco(c); }, 0.25, 0, 0, 0, "Reco-reco, metal springs scraped"},
+        {"panhi", [](C c) { return pandeiro(c, PandStroke::Slap); }, -0.15, 0, 0, 0, "Pandeiro, slap (tapa)", 0.45, 2500},
+        {"panlow", [](C c) { return pandeiro(c, PandStroke::Thumb); }, -0.15, 0, 0, 0, "Pandeiro, low open thumb stroke", 0.45, 2500},
+        {"panlow2", [](C c) { return pandeiro(c, PandStroke::Press); }, -0.15, 0, 0, 0, "Pandeiro, low stroke bent up by a pressing finger", 0.45, 2500},
+        {"prato", [](C c) { return prato(c); }, -0.2, 0, 0, 0, "Prato, clashed hand cymbals", kWide, 400},
+        {"reco", [](C c) { return recoReco(c); }, 0.25, 0, 0, 0, "Reco-reco, metal springs scraped", 0.5, 1500},
         {"repique", [](C c) { return repique(c, Stroke::Rim); }, 0.2, 0, 0, 0, "Repique, rim stroke"},
         {"sdsamba", [](C c) { return snare(c, true); }, -0.1, 0, 0, 0, "Samba snare, rimshot"},
         {"shaker", [](C c) { return shaker(c); }, 0, 0, 0, 0, "Shaker (ganza), forward stroke"},
         {"snare", [](C c) { return snare(c, false); }, -0.1, 0, 0, 0, "Snare drum"},
-        {"surdo", [](C c) { return surdo(c, 55, Stroke::Open); }, 0, 0, 0, 0, "Surdo de primeira, open stroke"},
-        {"surdob", [](C c) { return surdo(c, 62, Stroke::Open); }, 0.05, 0, 0, 0, "Surdo de segunda, a tone higher, open stroke"},
+        {"surdo", [](C c) { return surdo(c, 55, Stroke::Open, 1.5); }, 0, 0, 0, 0, "Surdo de primeira, open stroke"},
+        {"surdob", [](C c) { return surdo(c, 62, Stroke::Open, 1.5); }, 0.05, 0, 0, 0, "Surdo de segunda, a tone higher, open stroke"},
         {"tamborim", [](C c) { return tamborim(c); }, 0, 0, 0, 0, "Tamborim, stick stroke"},
         {"timbal", [](C c) { return timbal(c, Stroke::Open); }, 0, 0, 0, 0, "Timbal (timbau), open hand stroke"},
-        {"triloop", [](C c) { return triangleFigure(c); }, 0.3, 0, 0, 0, "Triangle figure at 103 BPM"},
-        {"zab1", [](C c) { return shekere(c); }, 0.25, 0, 0, 0, "Xequere, beaded gourd shaken back and forth"},
-        {"zab2", [](C c) { return caxixi(c); }, 0.3, 0, 0, 0, "Caxixi, basket rattle, single stroke"},
+        {"triloop", [](C c) { return triangleFigure(c); }, 0.3, 0, 0, 0, "Triangle figure at 103 BPM", 0.35, 2000},
+        {"zab1", [](C c) { return shekere(c); }, 0.25, 0, 0, 0, "Xequere, beaded gourd shaken back and forth", kWide, 1500},
+        {"zab2", [](C c) { return caxixi(c); }, 0.3, 0, 0, 0, "Caxixi, basket rattle, single stroke", kWide, 1500},
     };
     return r;
 }
@@ -111,6 +122,7 @@ SoundEntry entry(const char* name, uint32_t bytes, int ch, int rate, uint32_t fr
         s.what = "Muzenza 103 samba-reggae loop, 8 beats at 103 BPM";
     } else if (const Recipe* r = findRecipe(name)) {
         s.what = r->what;
+        s.wide = r->width >= kWide;
     }
     return s;
 }
@@ -133,6 +145,9 @@ const std::vector<SoundEntry>& soundTable() {
         entry("atabaq", 64932, 2, 44100, 16222, Layout::Plain, 0),
         entry("bdixexa", 99272, 2, 44100, 24807, Layout::Plain, 0),
         entry("bdrum", 40934, 1, 44100, 20445, Layout::Plain, 0),
+        entry("berimbau1", 141164, 2, 44100, 35280, Layout::Plain, 0),
+        entry("berimbau2", 105884, 2, 44100, 26460, Layout::Plain, 0),
+        entry("berimbauchi", 35324, 2, 44100, 8820, Layout::Plain, 0),
         entry("bongoh", 28588, 2, 44100, 7136, Layout::Plain, 0),
         entry("bongohi", 29820, 2, 44100, 7444, Layout::Plain, 0),
         entry("bongol", 33120, 2, 44100, 8269, Layout::Plain, 0),
@@ -210,6 +225,7 @@ std::vector<int16_t> renderOneShot(const SoundEntry& s) {
     Buf l, rr;
     if (s.fmt.channels == 2) {
         renderRoom(dry, sr, room, l, rr);
+        widen(l, rr, sr, r->width, r->widthFrom, hashString(s.name + "/image"));
         ch = {l, rr};
     } else {
         // Mono files stay drier: a mono sample is usually panned and mixed
@@ -224,10 +240,11 @@ std::vector<int16_t> renderOneShot(const SoundEntry& s) {
     }
 
     // Fades: a few samples in (the first sample is silence, no step from
-    // the sampler's zero), and a raised cosine out so the file never ends
-    // on a click even where a tail is still ringing.
+    // the sampler's zero), and out over the last 30 % (at most 90 ms) so
+    // the file never ends on a click and a short file whose instrument is
+    // still ringing dies away like it.
     const size_t inLen = 8;
-    double fadeSec = r->fadeMs > 0 ? r->fadeMs * 0.001 : std::clamp(0.12 * n / sr, 0.005, 0.06);
+    double fadeSec = r->fadeMs > 0 ? r->fadeMs * 0.001 : std::clamp(0.3 * n / sr, 0.005, 0.09);
     const size_t outLen = static_cast<size_t>(fadeSec * sr);
     Buf gainEnv(n, 1.0);
     fadeIn(gainEnv, inLen);

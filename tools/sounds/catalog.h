@@ -1,4 +1,4 @@
-// The 67 sample files: name, exact format and size, what each one is, and
+// The 70 sample files: name, exact format and size, what each one is, and
 // how to render it.
 #pragma once
 
@@ -15,6 +15,7 @@ struct SoundEntry {
     WavFormat fmt;
     bool loop;         // part of the 103 BPM loop set
     std::string what;  // what the sound is (iXML note, report)
+    bool wide = false; // hats, cymbals, shakers: a wide, decorrelated image
 };
 
 const std::vector<SoundEntry>& soundTable();

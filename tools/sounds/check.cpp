@@ -408,7 +408,10 @@ int runCheck(const std::string& dir) {
             corr = lr / std::sqrt(ll * rr + 1e-30);
             if (ch[0] == ch[1]) f.add("identical channels");
             if (corr > 0.999) f.add("channels nearly identical");
-            if (corr < 0.3) f.add("stereo image too wide/phasey");
+            // Real hats, cymbals and shakers recorded in stereo correlate
+            // well below 0.6; anything else narrower, but never phasey.
+            if (s.wide && corr >= 0.6) f.add("image too narrow for metal or beads " + fmt("%.2f", corr));
+            if (corr < (s.wide ? 0.1 : 0.3)) f.add("stereo image too wide/phasey");
         }
 
         Buf mono(n, 0.0);

@@ -18,7 +18,8 @@ struct Ctx {
 enum class Stroke { Open, Muted, Slap, Rim, Ghost };
 
 // Membranes
-Buf surdo(const Ctx& c, double f0, Stroke s);
+// `ring`: 60 dB decay of the open stroke's fundamental, in seconds.
+Buf surdo(const Ctx& c, double f0, Stroke s, double ring = 1.05);
 Buf alfaia(const Ctx& c);
 Buf bassDrum(const Ctx& c, double f0, bool felt);
 Buf midDrum(const Ctx& c, double f0);  // bacurim: small surdo played with a stick
@@ -56,6 +57,10 @@ Buf shekere(const Ctx& c);
 Buf caxixi(const Ctx& c);
 Buf guiro(const Ctx& c);
 Buf recoReco(const Ctx& c);
+
+// Strings
+enum class BerimbauStroke { Open, Coin, Chi };
+Buf berimbau(const Ctx& c, BerimbauStroke s);
 
 // Friction, wind, hands
 Buf cuica(const Ctx& c, int which);

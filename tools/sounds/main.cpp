@@ -1,6 +1,6 @@
 // make_sounds: synthesises the program's percussion samples.
 //
-//   make_sounds OUTDIR           write all 67 WAV files into OUTDIR
+//   make_sounds OUTDIR           write all 70 WAV files into OUTDIR
 //   make_sounds --check DIR      verify a folder of them (formats, sizes,
 //                                levels, fades, loop timing); exit 1 on failure
 //

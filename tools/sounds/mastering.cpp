@@ -34,7 +34,10 @@ void removeDc(Buf& b, double sr) { filter(b, sr, {FType::HighPass, 20.0, 0.707, 
 void fadeOut(Buf& b, size_t n) {
     if (n > b.size()) n = b.size();
     const size_t start = b.size() - n;
-    for (size_t i = 0; i < n; ++i) b[start + i] *= 1.0 - ramp(i + 1, n);
+    for (size_t i = 0; i < n; ++i) {
+        const double u = static_cast<double>(i + 1) / static_cast<double>(n);
+        b[start + i] *= (1.0 - ramp(i + 1, n)) * dexp(-3.0 * u);
+    }
 }
 
 void fadeIn(Buf& b, size_t n) {

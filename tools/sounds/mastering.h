@@ -25,7 +25,9 @@ double loudnessDb(const std::vector<Buf>& channels, double sr);
 // and subsonic drift without touching the surdo's 50 Hz.
 void removeDc(Buf& b, double sr);
 
-// Raised-cosine fade of the last n frames, to exactly zero at the end.
+// Fade of the last n frames to exactly zero at the end: a raised cosine
+// times an exponential that falls 26 dB over the fade, so that a file cut
+// short while its instrument still rings ends as if the ring died away.
 void fadeOut(Buf& b, size_t n);
 void fadeIn(Buf& b, size_t n);
 

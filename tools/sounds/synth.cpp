@@ -204,6 +204,17 @@ void addJingles(Buf& out, double sr, double startSec, const Jingles& j, double g
                 a *= 0.55;
             }
         }
+        if (j.chatter > 0) {
+            double tc = 0.002;
+            for (;;) {
+                const double left = 1.0 - tc / j.chatter;
+                if (left <= 0) break;
+                tc += -dlog(1.0 - rng.uniform()) / (j.chatterRate * left + 1.0);
+                const double amp = 0.5 * left * left * rng.range(0.3, 1.0);
+                const double sign = rng.uniform() < 0.5 ? -1.0 : 1.0;
+                if (tc < j.chatter) addClick(exc, sr, tc, amp * sign, 0.3, rng);
+            }
+        }
         const Buf ring = resonate(exc, sr, bank);
         for (size_t i = 0; i < n; ++i) out[start + i] += pairGain * ring[i];
     }
@@ -383,6 +394,27 @@ void renderRoom(const Buf& mono, double sr, const Room& room, Buf& left, Buf& ri
             left[i] += g * l;
             right[i] += g * r;
         }
+    }
+}
+
+void widen(Buf& left, Buf& right, double sr, double width, double fromHz, uint64_t seed) {
+    if (width <= 0) return;
+    const size_t n = left.size();
+    Buf side(n);
+    for (size_t i = 0; i < n; ++i) side[i] = 0.5 * (left[i] + right[i]);
+    filter(side, sr, {{FType::HighPass, fromHz, 0.707, 0}, {FType::HighPass, fromHz, 0.707, 0}});
+    // Delays of 0.2-2.3 ms: long enough to scramble phases above a few
+    // hundred Hz, short enough not to smear a stick's attack audibly.
+    Rng rng(seed, 91);
+    for (int k = 0; k < 6; ++k) {
+        const double ms = 0.2 + 2.1 * rng.uniform();
+        const double g = 0.45 + 0.25 * rng.uniform();
+        Allpass ap(static_cast<size_t>(ms * 0.001 * sr) + 1, k % 2 ? -g : g);
+        for (double& x : side) x = ap.process(x);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        left[i] += width * side[i];
+        right[i] -= width * side[i];
     }
 }
 

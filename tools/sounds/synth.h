@@ -95,6 +95,11 @@ struct Jingles {
     double bounceGap = 0.007;
     int bounces = 8;
     double recoil = 0.035;   // s, second wave when the frame swings back (0: none)
+    // After the first bounces the loose discs keep chattering against each
+    // other while the frame still moves: random collisions whose rate dies
+    // away over `chatter` seconds. That is the jingles' long sizzle.
+    double chatter = 0.0;
+    double chatterRate = 500;  // collisions per second per pair at the start
 };
 void addJingles(Buf& out, double sr, double startSec, const Jingles& j, double gain, Rng& rng);
 
@@ -121,5 +126,14 @@ struct Room {
 // Renders mono into L/R of the same length (callers pad the input when they
 // want the tail).
 void renderRoom(const Buf& mono, double sr, const Room& room, Buf& left, Buf& right);
+
+// A close stereo pair hears different mixes of an instrument's high modes
+// and noise: one microphone is nearer one edge of a cymbal or one side of a
+// shaker. Adds, above `fromHz`, a decorrelated copy of the pair's mid signal
+// (through a chain of short random all-passes, which keeps its spectrum and
+// envelope but scrambles its phases) to the left and subtracts it from the
+// right. `width` is its level relative to the mid: ~0.2 leaves a drum nearly
+// centred; 0.6-0.8 gives the wide, shimmering image of hats and shakers.
+void widen(Buf& left, Buf& right, double sr, double width, double fromHz, uint64_t seed);
 
 }  // namespace snd
