@@ -4,6 +4,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cstring>
 #include <map>
 
 namespace
@@ -148,11 +149,12 @@ namespace
         p[1] = (char) (v >> 8);
     }
 
-    /** A canonical 44-byte header and the frames' room after it. */
-    juce::MemoryBlock makeWav (int frames)
+    /** Sizes the block for a canonical 44-byte header and the frames after
+        it, and writes the header. */
+    void writeWavHeader (juce::MemoryBlock& block, int frames)
     {
         const auto dataBytes = (juce::uint32) frames * 4u;
-        juce::MemoryBlock block (LoopSetRenderer::headerBytes + dataBytes, false);
+        block.setSize (LoopSetRenderer::headerBytes + dataBytes, false);
         auto* h = static_cast<char*> (block.getData());
 
         std::memcpy (h, "RIFF", 4);
@@ -167,7 +169,6 @@ namespace
         writeLE16 (h + 34, 16);                    // bits
         std::memcpy (h + 36, "data", 4);
         writeLE32 (h + 40, dataBytes);
-        return block;
     }
 }
 
@@ -203,10 +204,12 @@ namespace LoopSetRenderer
         return (steps == 16 || steps == 12) ? steps : 0;
     }
 
-    std::array<juce::MemoryBlock, numLoopTracks> render (const Catalogue::GrooveScore& groove)
+    std::array<juce::MemoryBlock, numLoopTracks> render (const Catalogue::GrooveScore& groove,
+                                                        std::array<juce::MemoryBlock, numLoopTracks> storage)
     {
         const auto cycle = cycleFrames (groove);
         const auto frames = cycle - headerBytes / 4;
+        const auto numParts = juce::jmin ((int) groove.parts.size(), numLoopTracks - 1);
 
         std::map<juce::String, OneShot> shots;
 
@@ -224,17 +227,17 @@ namespace LoopSetRenderer
 
         int longestShot = 0;
 
-        for (auto& [name, shot] : shots)
-            longestShot = juce::jmax (longestShot, shot.audio.getNumSamples());
+        for (auto& entry : shots)
+            longestShot = juce::jmax (longestShot, entry.second.audio.getNumSamples());
 
         const auto linearLength = cycle + (int) std::ceil (leadIn) + 1 + longestShot;
-
-        std::array<juce::AudioBuffer<float>, numLoopTracks - 1> parts;
         juce::AudioBuffer<float> linear (2, linearLength);
 
-        for (size_t p = 0; p < parts.size() && p < groove.parts.size(); ++p)
+        // Plays one part into `linear` as it would sound from the first
+        // stroke on, tails and all.
+        auto playPart = [&] (int p)
         {
-            const auto& part = groove.parts[p];
+            const auto& part = groove.parts[(size_t) p];
             linear.clear();
 
             for (size_t v = 0; v < part.voices.size(); ++v)
@@ -259,8 +262,8 @@ namespace LoopSetRenderer
                     if (level <= 0.0f)
                         continue;
 
-                    const auto jitter = spread (groove.menuId, (int) p, (int) v, 2 * k) * timingSpreadMs;
-                    const auto touch = 1.0 + velocitySpread * spread (groove.menuId, (int) p, (int) v, 2 * k + 1);
+                    const auto jitter = spread (groove.menuId, p, (int) v, 2 * k) * timingSpreadMs;
+                    const auto touch = 1.0 + velocitySpread * spread (groove.menuId, p, (int) v, 2 * k + 1);
                     const auto position = (k + feelOffset (groove.feel, perBar, k % perBar)) * stepFrames
                                         + leadIn + (part.pocketMs + jitter) * 0.001 * sampleRate;
                     const auto start = (int) std::lround (position);   // rounded per stroke, so the grid never drifts
@@ -271,76 +274,101 @@ namespace LoopSetRenderer
                     linear.addFrom (1, start, shot.audio, 1, 0, length, strokeGain * panRight);
                 }
             }
+        };
 
-            // Fold every tail that rings past the cycle back onto its start.
-            auto& out = parts[p];
-            out.setSize (2, frames);
-
+        // Turns the played part in `linear` into the loop, in place: what
+        // rings past the cycle folds back onto its start (fading in from the
+        // join), and the last frames fade out into it.
+        auto foldPart = [&]
+        {
             for (int ch = 0; ch < 2; ++ch)
             {
-                const auto* in = linear.getReadPointer (ch);
-                auto* o = out.getWritePointer (ch);
-                juce::FloatVectorOperations::copy (o, in, frames);
+                auto* x = linear.getWritePointer (ch);
 
                 for (int offset = cycle; offset < linearLength; offset += cycle)
                 {
                     const auto n = juce::jmin (frames, linearLength - offset);
 
                     for (int i = 0; i < juce::jmin (n, fadeInFrames); ++i)
-                        o[i] += in[offset + i] * (float) i / (float) fadeInFrames;
+                        x[i] += x[offset + i] * (float) i / (float) fadeInFrames;
 
                     if (n > fadeInFrames)
-                        juce::FloatVectorOperations::add (o + fadeInFrames, in + offset + fadeInFrames, n - fadeInFrames);
+                        juce::FloatVectorOperations::add (x + fadeInFrames, x + offset + fadeInFrames, n - fadeInFrames);
                 }
 
                 for (int i = frames - fadeOutFrames; i < frames; ++i)
-                    o[i] *= (float) (frames - 1 - i) / (float) fadeOutFrames;
+                    x[i] *= (float) (frames - 1 - i) / (float) fadeOutFrames;
             }
-        }
+        };
 
-        float peak = 0.0f;
+        // First the mix, for its peak: the parts share one gain so they stay
+        // the exact stems of the mix. The parts are played again afterwards
+        // rather than kept, which touches far less memory.
+        juce::AudioBuffer<float> mix (2, frames);
+        mix.clear();
+
+        for (int p = 0; p < numParts; ++p)
         {
-            juce::AudioBuffer<float> mix (2, frames);
-            mix.clear();
+            playPart (p);
+            foldPart();
 
-            for (auto& part : parts)
-                if (part.getNumSamples() == frames)
-                    for (int ch = 0; ch < 2; ++ch)
-                        mix.addFrom (ch, 0, part, ch, 0, frames);
-
-            peak = mix.getMagnitude (0, frames);
+            for (int ch = 0; ch < 2; ++ch)
+                mix.addFrom (ch, 0, linear, ch, 0, frames);
         }
 
+        const auto peak = mix.getMagnitude (0, frames);
         const auto scale = peak > 0.0f ? mixPeak / peak * 32767.0f : 0.0f;
+        mix.setSize (0, 0);
 
-        std::array<juce::MemoryBlock, numLoopTracks> files;
-        files[0] = makeWav (frames);
-        std::vector<int> mixSum ((size_t) frames * 2, 0);
+        // The previous set's blocks are reused where given: resizing them
+        // keeps their pages, which a fresh block would first have to fault in.
+        auto files = std::move (storage);
 
-        for (size_t p = 0; p < parts.size(); ++p)
+        for (auto& file : files)
+            writeWavHeader (file, frames);
+
+        for (int p = 0; p < numLoopTracks - 1; ++p)
         {
-            files[p + 1] = makeWav (frames);
-            auto* pcm = static_cast<char*> (files[p + 1].getData()) + headerBytes;
-            const bool hasAudio = parts[p].getNumSamples() == frames;
+            auto* pcm = static_cast<char*> (files[(size_t) p + 1].getData()) + headerBytes;
 
-            for (int i = 0; i < frames; ++i)
+            if (p >= numParts)
             {
-                for (int ch = 0; ch < 2; ++ch)
+                std::memset (pcm, 0, (size_t) frames * 4);
+                continue;
+            }
+
+            playPart (p);
+            foldPart();
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const auto* in = linear.getReadPointer (ch);
+
+                for (int i = 0; i < frames; ++i)
                 {
-                    const auto x = hasAudio ? parts[p].getSample (ch, i) * scale : 0.0f;
-                    const auto q = (int) juce::jlimit (-32768.0f, 32767.0f, std::round (x));
-                    mixSum[(size_t) (2 * i + ch)] += q;
-                    writeLE16 (pcm + 4 * i + 2 * ch, (juce::uint16) (juce::int16) q);
+                    const auto x = juce::jlimit (-32768.0f, 32767.0f, in[i] * scale);
+                    writeLE16 (pcm + 4 * i + 2 * ch, (juce::uint16) (juce::int16) juce::roundToInt (x));
                 }
             }
         }
 
         // The mix is the sum of the parts as stored, so that the stems add up
         // to it exactly.
-        auto* pcm = static_cast<char*> (files[0].getData()) + headerBytes;
+        auto* mixPcm = static_cast<char*> (files[0].getData()) + headerBytes;
+        std::array<const juce::uint8*, numLoopTracks - 1> partPcm {};
 
-        for (size_t s = 0; s < mixSum.size(); ++s)
-            writeLE16 (pcm + 2 * s, (juce::uint16) (juce::int16) juce::jlimit (-32768, 32767, mixSum[s]));
+        for (size_t p = 0; p < partPcm.size(); ++p)
+            partPcm[p] = static_cast<const juce::uint8*> (files[p + 1].getData()) + headerBytes;
+
+        for (int s = 0; s < 2 * frames; ++s)
+        {
+            int sum = 0;
+
+            for (auto* part : partPcm)
+                sum += (juce::int16) (part[2 * s] | (part[2 * s + 1] << 8));
+
+            writeLE16 (mixPcm + 2 * s, (juce::uint16) (juce::int16) juce::jlimit (-32768, 32767, sum));
+        }
 
         return files;
     }

@@ -33,6 +33,8 @@ namespace LoopSetRenderer
     int stepsPerBar (const char* pattern, int bars);
 
     /** The WAV data of tracks 1 to 7 (index 0 is the mix). A player whose
-        instrument the table does not know stays silent. */
-    std::array<juce::MemoryBlock, numLoopTracks> render (const Catalogue::GrooveScore&);
+        instrument the table does not know stays silent. Blocks passed as
+        storage are resized and written over instead of allocating anew. */
+    std::array<juce::MemoryBlock, numLoopTracks> render (const Catalogue::GrooveScore&,
+                                                        std::array<juce::MemoryBlock, numLoopTracks> storage = {});
 }

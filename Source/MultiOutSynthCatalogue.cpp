@@ -76,8 +76,15 @@ void MultiOutSynth::kits()
 void MultiOutSynth::loadScoredLoopSet (const Catalogue::GrooveScore& groove, const Catalogue::EntryInfo& info)
 {
     // Rendered completely before any track changes; the samplers then copy
-    // the audio, so the audio thread never reads these bytes at all.
-    auto rendered = LoopSetRenderer::render (groove);
+    // the audio, so the audio thread never reads these bytes at all. The
+    // previous set's blocks are written over (their sounds already hold their
+    // own copies), which spares faulting in megabytes of fresh pages.
+    std::array<juce::MemoryBlock, LoopSetRenderer::numLoopTracks> storage;
+
+    for (size_t i = 0; i < storage.size(); ++i)
+        std::swap (storage[i], renderedTracks[i]);
+
+    auto rendered = LoopSetRenderer::render (groove, std::move (storage));
 
     for (size_t i = 0; i < instrumentNames.size(); ++i)
         instrumentNames[i] = info.trackNames[i];
@@ -94,9 +101,8 @@ void MultiOutSynth::loadScoredLoopSet (const Catalogue::GrooveScore& groove, con
     nativeBpm = groove.bpm;
     loadKitArray();
 
-    // Keep the new set's bytes for later rebuilds of a track (a new trigger
-    // note re-reads them); the previous set's bytes are freed here, on the
-    // message thread.
+    // Keep the bytes for later rebuilds of a track (a new trigger note
+    // re-reads them).
     for (size_t i = 0; i < rendered.size(); ++i)
         std::swap (renderedTracks[i], rendered[i]);
 }
