@@ -233,12 +233,11 @@ namespace LoopSetRenderer
         const auto linearLength = cycle + (int) std::ceil (leadIn) + 1 + longestShot;
         juce::AudioBuffer<float> linear (2, linearLength);
 
-        // Plays one part into `linear` as it would sound from the first
-        // stroke on, tails and all.
+        // Adds one part to `linear` as it would sound from the first stroke
+        // on, tails and all.
         auto playPart = [&] (int p)
         {
             const auto& part = groove.parts[(size_t) p];
-            linear.clear();
 
             for (size_t v = 0; v < part.voices.size(); ++v)
             {
@@ -301,24 +300,18 @@ namespace LoopSetRenderer
             }
         };
 
-        // First the mix, for its peak: the parts share one gain so they stay
-        // the exact stems of the mix. The parts are played again afterwards
-        // rather than kept, which touches far less memory.
-        juce::AudioBuffer<float> mix (2, frames);
-        mix.clear();
+        // First all the parts together, for the mix's peak: the parts share
+        // one gain so they stay the exact stems of the mix. Each part is then
+        // played again on its own rather than kept, which touches far less
+        // memory.
+        linear.clear();
 
         for (int p = 0; p < numParts; ++p)
-        {
             playPart (p);
-            foldPart();
 
-            for (int ch = 0; ch < 2; ++ch)
-                mix.addFrom (ch, 0, linear, ch, 0, frames);
-        }
-
-        const auto peak = mix.getMagnitude (0, frames);
+        foldPart();
+        const auto peak = linear.getMagnitude (0, frames);
         const auto scale = peak > 0.0f ? mixPeak / peak * 32767.0f : 0.0f;
-        mix.setSize (0, 0);
 
         // The previous set's blocks are reused where given: resizing them
         // keeps their pages, which a fresh block would first have to fault in.
@@ -337,6 +330,7 @@ namespace LoopSetRenderer
                 continue;
             }
 
+            linear.clear();
             playPart (p);
             foldPart();
 

@@ -33,3 +33,25 @@ static void BM_LoadCatalogueEntry (benchmark::State& state)
     state.SetLabel (Catalogue::menuName (menuId).toStdString());
 }
 BENCHMARK (BM_LoadCatalogueEntry)->DenseRange (1, 60)->Unit (benchmark::kMillisecond);
+
+// A loop set loaded right after a kit: nothing to write over, so its blocks
+// are allocated and faulted in afresh (the kit is loaded outside the timing).
+static void BM_LoadLoopSetAfterKit (benchmark::State& state)
+{
+    MultiOutSynth engine;
+    engine.prepareToPlay (44100.0, 512);
+    const auto menuId = (int) state.range (0);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        engine.getDkits();
+        state.ResumeTiming();
+
+        engine.kitNumber = Catalogue::entryForMenuId (menuId);
+        engine.kits();
+    }
+
+    state.SetLabel (Catalogue::menuName (menuId).toStdString());
+}
+BENCHMARK (BM_LoadLoopSetAfterKit)->Arg (36)->Arg (25)->Arg (31)->Arg (53)->Arg (55)->Arg (60)->Unit (benchmark::kMillisecond);
