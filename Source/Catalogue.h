@@ -2,16 +2,71 @@
 
 #include <juce_core/juce_core.h>
 
-/** Lookups into the catalogue of embedded samples. */
+#include <array>
+
+/** The catalogue: 24 kits and 36 loop sets, numbered for kitNumber and the
+    saved state, and the instrument table that kits resolve their names
+    through.
+
+    Entry numbers: the first kit and the Muzenza 103 loop set keep the numbers
+    1 and 2 that sessions have always saved; every other menu item is its menu
+    id plus 100 (kits 102 to 124, loop sets 125 to 160), so no new number can
+    be mistaken for an old one. Numbers outside these name no content.
+*/
 namespace Catalogue
 {
-    /** Catalogue entry numbers with content. Numbers below loopSetEntry play
-        as a kit. */
     enum Entry : int
     {
         kitEntry = 1,
         loopSetEntry = 2
     };
+
+    constexpr int numTracks = 8;
+    constexpr int firstKitMenuId = 1;
+    constexpr int lastKitMenuId = 24;
+    constexpr int firstLoopMenuId = 25;
+    constexpr int lastLoopMenuId = 60;
+    constexpr int muzenzaMenuId = 36;
+    constexpr int menuEntryOffset = 100;
+
+    /** Whether a kitNumber plays as a kit (struck one-shots) rather than as a
+        loop set. Numbers below 2 always have; unknown numbers above keep
+        playing as a loop set. Safe on the audio thread. */
+    constexpr bool playsAsKit (int entry) noexcept
+    {
+        return entry < loopSetEntry
+            || (entry >= menuEntryOffset + firstKitMenuId + 1 && entry <= menuEntryOffset + lastKitMenuId);
+    }
+
+    /** The entry a menu id (1 to 60) selects; 0 for any other id. */
+    int entryForMenuId (int menuId) noexcept;
+
+    /** The menu id of an entry; 0 when the number names no entry. */
+    int menuIdForEntry (int entry) noexcept;
+
+    /** The entries in the order the step arrows visit them: the kits in menu
+        order, then the loop sets in menu order. */
+    int nextEntry (int entry) noexcept;
+    int previousEntry (int entry) noexcept;
+
+    /** The text of a menu item (ids 1 to 60); empty for other ids. */
+    juce::String menuName (int menuId);
+
+    /** What a user sees of an entry, for listings and tests. */
+    struct EntryInfo
+    {
+        int menuId = 0;
+        int entry = 0;
+        bool isKit = true;
+        juce::String menuName, name, style, id;
+        double nativeBpm = 0.0;  // loop sets only
+        int bars = 0;            // loop sets only
+        std::array<juce::String, numTracks> trackNames;
+    };
+
+    /** Describes the entry of a menu id; menuId 0 in the result when the id
+        is not in either menu. */
+    EntryInfo describe (int menuId);
 
     /** Resolves a kit instrument name (exact, case-sensitive) to its
         embedded sample; leaves data and size untouched when the name is

@@ -20,21 +20,6 @@ const juce::StringArray MultiOutSynth::noteNames {
 
 namespace
 {
-    const char* const kitMenuItems[] = {
-        "Samba 1", "Samba 2", "Samba 3", "Samba Reg", "Samba Reg2", "Samba PA", "SambaPA2", "Batucada",
-        "Funk", "Baiao", "Ixexa", "BossaNova", "AfroBrasil", "Afro 2", "Muzenza", "Rumba", "Bolero",
-        "Guaguanco", "Salsa", "Misc 1", "Misc 2", "Misc 3", "Misc 4", "Misc 5"
-    };
-
-    const char* const loopMenuItems[] = {
-        "Samba Lento", "Samba PA", "Samba Reg", "Baiao", "Batucada", "Funk", "PA 91", "PA 105", "Muz 121",
-        "Muz 98", "Muz 138", "Muz 103", "Mara120", "Mara104", "BossaNova", "Bossa 2", "Bossa 3", "Bossa 4",
-        "RastaPe 1", "Xaxado", "Afro 144", "Ixexa 103", "Ixexa 2", "Afro 133", "Afro 102", "AfroIxexa",
-        "SambaRoda", "Umbanda", "Bolero", "Bolero 2", "Salsa 2", "SonMoturno", "Cap Angola", "Cap Caval",
-        "Cap SR 3", "Sao Bento P"
-    };
-
-    constexpr int firstLoopMenuId = 25;
     constexpr int voicesPerTrack = 2;
 
     // Enough room for every note a track could be held or latched by.
@@ -84,11 +69,11 @@ MultiOutSynth::MultiOutSynth()
     for (int i = 0; i < noteNames.size(); ++i)
         keyMenu.addItem (i + 2, noteNames[i]);
 
-    for (int i = 0; i < (int) std::size (kitMenuItems); ++i)
-        kitMenu.addItem (i + 1, kitMenuItems[i]);
+    for (int id = Catalogue::firstKitMenuId; id <= Catalogue::lastKitMenuId; ++id)
+        kitMenu.addItem (id, Catalogue::menuName (id));
 
-    for (int i = 0; i < (int) std::size (loopMenuItems); ++i)
-        loopMenu.addItem (i + firstLoopMenuId, loopMenuItems[i]);
+    for (int id = Catalogue::firstLoopMenuId; id <= Catalogue::lastLoopMenuId; ++id)
+        loopMenu.addItem (id, Catalogue::menuName (id));
 
     syncEnabled = false;
 

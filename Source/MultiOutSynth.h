@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 
+#include "Catalogue.h"
 #include "MessageThreadAccess.h"
 #include "PitchCorrector.h"
 #include "PluginParameters.h"
@@ -15,6 +16,7 @@
 #include "TriggerStage.h"
 
 namespace soundtouch { class SoundTouch; }
+namespace Catalogue { struct GrooveScore; }
 
 //==============================================================================
 /** The playback engine: eight sample tracks, their trigger modes, tempo,
@@ -152,6 +154,11 @@ public:
     std::atomic<int> kitNumber { 2 };
     std::array<const void*, numTracks> sampleData {};
     std::array<int, numTracks> sampleSize {};
+
+    /** The WAV bytes of the loaded loop set's rendered tracks, which
+        sampleData points into while it is loaded; empty otherwise. Only the
+        message thread touches them. */
+    std::array<juce::MemoryBlock, numTracks> renderedTracks;
     std::array<juce::String, numTracks> instrumentNames;
     std::array<int, numTracks> noteSetting {};
     std::array<juce::TextButton, numTracks> trackButtons;
@@ -211,6 +218,8 @@ public:
     juce::AudioBuffer<float> mixBuffer;
 
 private:
+    void loadScoredLoopSet (const Catalogue::GrooveScore&, const Catalogue::EntryInfo&);
+    void releaseRenderedTracksNotInUse();
     void processSlice (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool stopRequested);
     void refreshHostTempo();
     void stepTempo (int steps);

@@ -183,7 +183,7 @@ void NewProject2AudioProcessorEditor::assignClickHandlers()
     // one-shots have nothing to preview.
     playButton.onClick = [this]
     {
-        if (processorRef.kitNumber.load() <= 1)
+        if (Catalogue::playsAsKit (processorRef.kitNumber.load()))
             return;
 
         processorRef.loopMode = true;
@@ -276,7 +276,7 @@ void NewProject2AudioProcessorEditor::showDis()
 
 void NewProject2AudioProcessorEditor::lkcolor()
 {
-    const bool loopSet = processorRef.kitNumber.load() > 1;
+    const bool loopSet = ! Catalogue::playsAsKit (processorRef.kitNumber.load());
 
     loopsTab.setColour (juce::Label::textColourId, loopSet ? juce::Colours::white : juce::Colours::black);
     kitsTab.setColour (juce::Label::textColourId, loopSet ? juce::Colours::black : juce::Colours::white);
@@ -310,7 +310,7 @@ void NewProject2AudioProcessorEditor::initMix()
 //==============================================================================
 void NewProject2AudioProcessorEditor::showKitsView()
 {
-    if (processorRef.kitNumber.load() <= 1)
+    if (Catalogue::playsAsKit (processorRef.kitNumber.load()))
         return;
 
     clearDisplay();

@@ -299,7 +299,7 @@ void NewProject2AudioProcessorEditor::applyInitialVisibility()
     for (auto* on : { &playingButton, &keyboardOnLed, &keymapOnLed, &latchOnLed, &loopOnLed, &syncOnLed })
         on->setVisible (false);
 
-    const bool kitLoaded = processorRef.kitNumber.load() < 2;
+    const bool kitLoaded = Catalogue::playsAsKit (processorRef.kitNumber.load());
     kitsTab.setColour (juce::Label::textColourId, kitLoaded ? juce::Colours::white : juce::Colours::black);
     loopsTab.setColour (juce::Label::textColourId, kitLoaded ? juce::Colours::black : juce::Colours::white);
 }

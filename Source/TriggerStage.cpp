@@ -2,6 +2,7 @@
 // sample-accurate loop retriggers.
 
 #include "TriggerStage.h"
+#include "Catalogue.h"
 
 #include <limits>
 
@@ -52,7 +53,7 @@ juce::uint8 TriggerStage::kitVelocity (int playedVelocity, float volume) noexcep
 TriggerStage::Branch TriggerStage::chooseBranch (const Inputs& inputs) noexcept
 {
     if (inputs.stopRequested)   return Branch::stop;
-    if (inputs.kitNumber < 2)   return Branch::kit;
+    if (Catalogue::playsAsKit (inputs.kitNumber)) return Branch::kit;
     if (inputs.latchMode)       return Branch::latch;
     if (inputs.loopMode)        return Branch::loop;
     return Branch::plainLoop;

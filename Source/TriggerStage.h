@@ -44,7 +44,7 @@ public:
     struct Inputs
     {
         bool stopRequested = false;
-        int kitNumber = 2;              // below 2 plays as a kit
+        int kitNumber = 2;              // a catalogue entry number; Catalogue::playsAsKit decides the kind
         bool loopMode = false;
         bool latchMode = false;
         int loopLength = 0;             // samples; 0 or less turns retriggers off

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "Catalogue.h"
 #include "MultiOutSynth.h"
 
 // Building an engine decodes the loop set into eight sampler sounds.
@@ -13,11 +14,15 @@ static void BM_ConstructEngine (benchmark::State& state)
 }
 BENCHMARK (BM_ConstructEngine)->Unit (benchmark::kMillisecond);
 
+// Loading one catalogue entry, by menu id: a kit resolves and decodes eight
+// one-shots; a loop set also renders its seven tracks from its score first
+// (the recorded set, id 36, decodes its embedded loops instead).
 static void BM_LoadCatalogueEntry (benchmark::State& state)
 {
     MultiOutSynth engine;
     engine.prepareToPlay (44100.0, 512);
-    const auto entry = (int) state.range (0);
+    const auto menuId = (int) state.range (0);
+    const auto entry = Catalogue::entryForMenuId (menuId);
 
     for (auto _ : state)
     {
@@ -25,6 +30,28 @@ static void BM_LoadCatalogueEntry (benchmark::State& state)
         engine.kits();
     }
 
-    state.SetLabel (entry == 1 ? "kit" : "loop set");
+    state.SetLabel (Catalogue::menuName (menuId).toStdString());
 }
-BENCHMARK (BM_LoadCatalogueEntry)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_LoadCatalogueEntry)->DenseRange (1, 60)->Unit (benchmark::kMillisecond);
+
+// A loop set loaded right after a kit: nothing to write over, so its blocks
+// are allocated and faulted in afresh (the kit is loaded outside the timing).
+static void BM_LoadLoopSetAfterKit (benchmark::State& state)
+{
+    MultiOutSynth engine;
+    engine.prepareToPlay (44100.0, 512);
+    const auto menuId = (int) state.range (0);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        engine.getDkits();
+        state.ResumeTiming();
+
+        engine.kitNumber = Catalogue::entryForMenuId (menuId);
+        engine.kits();
+    }
+
+    state.SetLabel (Catalogue::menuName (menuId).toStdString());
+}
+BENCHMARK (BM_LoadLoopSetAfterKit)->Arg (36)->Arg (25)->Arg (31)->Arg (53)->Arg (55)->Arg (60)->Unit (benchmark::kMillisecond);

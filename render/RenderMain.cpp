@@ -81,6 +81,26 @@ namespace
         return bpm == native || engine.currentBpm == bpm;
     }
 
+    /** One line per catalogue entry, tab-separated: menu id, kind, menu
+        text, the display's name, style and id labels, native BPM and bars
+        ("-" for kits, which have neither), then the eight track names. */
+    void listCatalogue()
+    {
+        for (int id = Catalogue::firstKitMenuId; id <= Catalogue::lastLoopMenuId; ++id)
+        {
+            const auto info = Catalogue::describe (id);
+            juce::StringArray fields { juce::String (id), info.isKit ? "kit" : "loops", info.menuName,
+                                       info.name, info.style, info.id,
+                                       info.isKit ? "-" : juce::String (info.nativeBpm),
+                                       info.isKit ? "-" : juce::String (info.bars) };
+
+            for (auto& name : info.trackNames)
+                fields.add (name);
+
+            std::printf ("%s\n", fields.joinIntoString ("\t").toRawUTF8());
+        }
+    }
+
     class ProgressBar
     {
     public:
@@ -250,6 +270,12 @@ int main (int argc, char* argv[])
     if (options->showHelp)
     {
         std::printf ("%s", renderUsage().toRawUTF8());
+        return 0;
+    }
+
+    if (options->listEntries)
+    {
+        listCatalogue();
         return 0;
     }
 

@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "Catalogue.h"
+
 namespace
 {
     bool parseNumber (const juce::String& text, double& value)
@@ -117,6 +119,12 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             return options;
         }
 
+        if (arg == "--list")
+        {
+            options.listEntries = true;
+            return options;
+        }
+
         if (arg == "-q" || arg == "--quiet")
         {
             options.quiet = true;
@@ -142,12 +150,16 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
         }
         else if (arg == "--entry")
         {
-            if (value == "kit" || value == "1")
-                options.entry = 1;
-            else if (value == "loops" || value == "2")
-                options.entry = 2;
+            int menuId = 0;
+
+            if (value == "kit")
+                options.entry = Catalogue::kitEntry;
+            else if (value == "loops")
+                options.entry = Catalogue::loopSetEntry;
+            else if (parseInteger (value, menuId) && Catalogue::entryForMenuId (menuId) != 0)
+                options.entry = Catalogue::entryForMenuId (menuId);
             else
-                return fail ("--entry must be \"kit\" or \"loops\", not \"" + value + "\"");
+                return fail ("--entry must be \"kit\", \"loops\" or a menu id 1-60 (see --list), not \"" + value + "\"");
         }
         else if (arg == "--latch")
         {
@@ -260,8 +272,8 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
     if (options.output == juce::File())
         return fail ("no output file given: add -o FILE.wav (see --help)");
 
-    if (! options.latched.empty() && options.entry != 2)
-        return fail ("--latch needs the loop set (--entry loops): kit sounds are one-shots");
+    if (! options.latched.empty() && Catalogue::playsAsKit (options.entry))
+        return fail ("--latch needs a loop set (--entry loops, or a loop-set id 25-60): kit sounds are one-shots");
 
     return options;
 }
@@ -273,12 +285,14 @@ juce::String renderUsage()
 Usage: ritmolux-render -o FILE.wav [options]
 
   -o, --output FILE       WAV file to write (required)
-  --entry kit|loops       catalogue entry: the one-shot kit or the loop set (default loops)
+  --entry ID              catalogue entry: a menu id 1-60 (kits 1-24, loop sets 25-60),
+                          "kit" (Samba 1) or "loops" (Muz 103, the default)
+  --list                  print the catalogue, one entry a line, and exit
   --latch T[,T...]        loop-set tracks (1-8) latched from the start, repeating in step
   --hit T[@S[:V]][,...]   strike track T at S seconds (default 0) with velocity V (default 100;
                           a loop set plays at the track's volume instead)
   --hits-file FILE        more hits, one "SECONDS TRACK [VELOCITY]" per line, '#' comments
-  --bpm N                 playing tempo in BPM (default: the recorded 103), pitch kept
+  --bpm N                 playing tempo in BPM (default: the entry's own), pitch kept
   --fx T[,T...]           switch on the effect chain of tracks 3-6
   --highpass HZ           high-pass stage on, cut-off 50-22000 Hz
   --lowpass HZ            low-pass stage on, cut-off 10-10000 Hz

@@ -15,7 +15,7 @@ struct RenderOptions
         int velocity = 100;       // 1 to 127; in a loop set the track volume decides instead
     };
 
-    int entry = 2;                // 1 = the kit, 2 = the loop set
+    int entry = 2;                // a catalogue entry number (1 = the first kit, 2 = Muz 103)
     std::vector<int> latched;     // loop-set tracks latched from the start (LATCH mode)
     std::vector<Hit> hits;        // single strikes
     std::optional<int> bpm;       // playing tempo; the recorded tempo when absent
@@ -29,6 +29,7 @@ struct RenderOptions
     int bitDepth = 16;
     juce::File output;
     bool showHelp = false;
+    bool listEntries = false;     // print the catalogue instead of rendering
     bool quiet = false;
 };
 

@@ -5,6 +5,8 @@
 
 #include <BinaryData.h>
 
+#include <map>
+
 namespace
 {
     juce::StringArray trackButtonTexts (const MultiOutSynth& engine)
@@ -76,20 +78,62 @@ TEST_F (CatalogueTest, TheLoopSetGivesDirectRecordingsAndItsTempo)
     EXPECT_EQ (engine.loopLength.load(), 205535);
 }
 
-TEST_F (CatalogueTest, SteppingPastEitherEndReloadsTheSameEntry)
+TEST_F (CatalogueTest, TheArrowsStepThroughEveryEntryInMenuOrderAndStopAtTheEnds)
 {
+    engine.getDkits();
+    std::vector<int> visited { engine.kitNumber.load() };
+
+    for (int i = 0; i < 70; ++i)
+    {
+        engine.kitsUp();
+        visited.push_back (engine.kitNumber.load());
+    }
+
+    std::vector<int> expected;
+
+    for (int id = 1; id <= 60; ++id)
+        expected.push_back (Catalogue::entryForMenuId (id));
+
+    ASSERT_EQ (std::vector<int> (visited.begin(), visited.begin() + 60), expected);
+
+    // Past the last entry the arrow stays there and reloads it.
+    EXPECT_EQ (visited.back(), 160);
     engine.trackButtons[0].setButtonText ("changed");
     engine.kitsUp();
-    EXPECT_EQ (engine.kitNumber.load(), 2);
-    EXPECT_EQ (engine.trackButtons[0].getButtonText(), "Muz4");
+    EXPECT_EQ (engine.kitNumber.load(), 160);
+    EXPECT_EQ (engine.kitIdLabel.getText(), "Loop-36");
+    EXPECT_EQ (engine.trackButtons[0].getButtonText(), engine.instrumentNames[0]);
 
-    engine.kitsDown();
+    for (int i = 0; i < 59; ++i)
+        engine.kitsDown();
+
     EXPECT_EQ (engine.kitNumber.load(), 1);
-
     engine.trackButtons[0].setButtonText ("changed");
     engine.kitsDown();
     EXPECT_EQ (engine.kitNumber.load(), 1);
     EXPECT_EQ (engine.trackButtons[0].getButtonText(), "Surdo");
+
+    // Around the recorded set, which keeps its old number 2.
+    engine.kitNumber = 2;
+    engine.kitsUp();
+    EXPECT_EQ (engine.kitNumber.load(), 137);
+    engine.kitsDown();
+    engine.kitsDown();
+    EXPECT_EQ (engine.kitNumber.load(), 135);
+}
+
+TEST_F (CatalogueTest, FromANumberThatNamesNothingTheArrowsGoToTheFirstKit)
+{
+    for (int unknown : { 0, 7, 101, 136, 161, -5 })
+    {
+        engine.kitNumber = unknown;
+        engine.kitsUp();
+        EXPECT_EQ (engine.kitNumber.load(), 1) << unknown;
+
+        engine.kitNumber = unknown;
+        engine.kitsDown();
+        EXPECT_EQ (engine.kitNumber.load(), 1) << unknown;
+    }
 }
 
 TEST (InstrumentTable, ResolvesEveryNameToItsOwnSample)
@@ -103,6 +147,8 @@ TEST (InstrumentTable, ResolvesEveryNameToItsOwnSample)
         { "HiHat", BinaryData::resource_Images_hh_wav },      { "Cajon", BinaryData::resource_Images_cajon2_wav },
         { "Cajon2", BinaryData::resource_Images_cajon2_wav }, { "Cajon3", BinaryData::resource_Images_cajon3_wav },
         { "Crash", BinaryData::resource_Images_crash_wav },   { "SDSam", BinaryData::resource_Images_sdsamba_wav },
+        { "Berim1", BinaryData::resource_Images_berimbau1_wav }, { "Berim2", BinaryData::resource_Images_berimbau2_wav },
+        { "BerimChi", BinaryData::resource_Images_berimbauchi_wav },
     };
 
     for (auto& c : cases)
@@ -114,7 +160,8 @@ TEST (InstrumentTable, ResolvesEveryNameToItsOwnSample)
         EXPECT_GT (size, 44) << c.name;
     }
 
-    EXPECT_EQ (Catalogue::getNumInstruments(), 61);
+    // The 61 names kits have always had, then the berimbau's three.
+    EXPECT_EQ (Catalogue::getNumInstruments(), 64);
 }
 
 TEST (InstrumentTable, UnknownOrMiscasedNamesLeaveTheSampleAlone)
@@ -141,11 +188,11 @@ TEST_F (CatalogueTest, AnUnknownKitNameKeepsThatTracksPreviousSample)
     EXPECT_EQ (engine.synths[2].getNumSounds(), 1);
 }
 
-TEST_F (CatalogueTest, MenuChoicesSelectTheEntryOfTheirKindAtItsNativeTempo)
+TEST_F (CatalogueTest, MenuChoicesLoadTheirOwnEntryAtItsNativeTempo)
 {
-    struct Case { bool kitMenu; int id; int entry; };
-    const Case cases[] = { { true, 1, 1 }, { true, 19, 1 }, { true, 24, 1 },
-                           { false, 25, 2 }, { false, 36, 2 }, { false, 60, 2 } };
+    struct Case { bool kitMenu; int id; int entry; const char* idLabel; };
+    const Case cases[] = { { true, 1, 1, "Kit-01" },     { true, 19, 119, "Kit-19" },   { true, 24, 124, "Kit-24" },
+                           { false, 25, 125, "Loop-01" }, { false, 36, 2, "Loop-12" },   { false, 60, 160, "Loop-36" } };
 
     for (auto& c : cases)
     {
@@ -160,8 +207,13 @@ TEST_F (CatalogueTest, MenuChoicesSelectTheEntryOfTheirKindAtItsNativeTempo)
 
         EXPECT_EQ (engine.kitNumber.load(), c.entry);
         EXPECT_EQ (engine.stretchRatio.load(), 1.0);
-        EXPECT_EQ (engine.kitIdLabel.getText(), c.entry == 1 ? "Kit-01" : "Loop-12");
+        EXPECT_EQ (engine.kitIdLabel.getText(), c.idLabel);
     }
+
+    // An id from the other menu, or none at all, is no choice.
+    engine.applyKitMenuChoice (30);
+    engine.applyLoopMenuChoice (3);
+    EXPECT_EQ (engine.kitNumber.load(), 160);
 }
 
 TEST_F (CatalogueTest, ADismissedMenuChangesNothing)
@@ -253,4 +305,133 @@ TEST_F (CatalogueTest, LoopLengthFollowsTheDeviceRate)
     engine.loadKitArray();
     EXPECT_EQ (engine.loopLength.load(), 223711);
     EXPECT_EQ (engine.bpmOffset, 0);
+}
+
+//==============================================================================
+// The whole catalogue
+//==============================================================================
+namespace
+{
+    /** The tempo a loop-set name promises ("PA 91", "Mara120"), or 0 when its
+        number is a variant number ("Bossa 2") or it has none. */
+    int tempoInName (const juce::String& menuName)
+    {
+        const auto digits = menuName.retainCharacters ("0123456789");
+        return digits.getIntValue() >= 40 ? digits.getIntValue() : 0;
+    }
+
+    juce::String contentSignature (const MultiOutSynth& engine)
+    {
+        juce::String signature;
+
+        for (size_t i = 0; i < engine.sampleData.size(); ++i)
+        {
+            // FNV-1a over the track's bytes.
+            juce::uint64 hash = 14695981039346656037ULL;
+            const auto* bytes = static_cast<const juce::uint8*> (engine.sampleData[i]);
+
+            for (int b = 0; b < engine.sampleSize[i]; ++b)
+                hash = (hash ^ bytes[b]) * 1099511628211ULL;
+
+            signature << juce::String::toHexString ((juce::int64) hash) << " ";
+        }
+
+        return signature;
+    }
+}
+
+TEST_F (CatalogueTest, EveryMenuItemLoadsItsOwnContentLabelsAndTempo)
+{
+    std::map<juce::String, int> signatures;
+
+    for (int id = 1; id <= 60; ++id)
+    {
+        SCOPED_TRACE (id);
+        const auto info = Catalogue::describe (id);
+        ASSERT_EQ (info.menuId, id);
+
+        engine.nativeBpm = 77.0;   // a tempo no entry has, to see which set it
+        id <= 24 ? engine.applyKitMenuChoice (id) : engine.applyLoopMenuChoice (id);
+
+        EXPECT_EQ (engine.kitNumber.load(), info.entry);
+        EXPECT_EQ (Catalogue::playsAsKit (engine.kitNumber.load()), id <= 24);
+        EXPECT_EQ (labels (engine), juce::StringArray (info.name, info.style, info.id));
+        EXPECT_EQ (info.id, (id <= 24 ? "Kit-" : "Loop-") + juce::String (id <= 24 ? id : id - 24).paddedLeft ('0', 2));
+        EXPECT_TRUE (info.name.isNotEmpty() && info.style.isNotEmpty());
+
+        for (size_t t = 0; t < 8; ++t)
+        {
+            EXPECT_EQ (engine.trackButtons[t].getButtonText(), info.trackNames[t]) << t;
+            EXPECT_TRUE (info.trackNames[t].isNotEmpty()) << t;
+            EXPECT_EQ (engine.synths[t].getNumSounds(), 1) << t;
+        }
+
+        if (info.isKit)
+        {
+            EXPECT_EQ (engine.nativeBpm, 77.0) << "a kit keeps the tempo it found";
+
+            // Every name of a kit is one the table knows.
+            for (auto& name : info.trackNames)
+            {
+                const void* data = nullptr;
+                int size = 0;
+                EXPECT_TRUE (Catalogue::findInstrument (name, data, size)) << name;
+            }
+        }
+        else
+        {
+            EXPECT_EQ (engine.nativeBpm, info.nativeBpm);
+            EXPECT_EQ (engine.bpmLabel.getText(), juce::String (info.nativeBpm));
+            EXPECT_TRUE (info.bars == 1 || info.bars == 2);
+
+            if (const auto promised = tempoInName (info.menuName); promised != 0)
+            {
+                EXPECT_EQ (info.nativeBpm, promised) << info.menuName;
+            }
+
+            // The loop is exactly the entry's bars at its tempo (to a frame
+            // for the scored sets; the recorded set is a few frames long).
+            const auto cycle = info.bars * 4 * 60.0 / info.nativeBpm * 44100.0;
+            EXPECT_NEAR (engine.loopLength.load(), cycle, id == 36 ? 25.0 : 0.5);
+        }
+
+        const auto signature = contentSignature (engine) + info.trackNames[0];
+        EXPECT_EQ (signatures.count (signature), 0u) << "same content as menu id " << signatures[signature];
+        signatures[signature] = id;
+    }
+}
+
+TEST_F (CatalogueTest, OnlyTheLoadedLoopSetsRenderedTracksAreKept)
+{
+    engine.applyLoopMenuChoice (31);   // PA 91
+    const auto firstSize = engine.renderedTracks[0].getSize();
+    ASSERT_GT (firstSize, 44u);
+
+    for (size_t i = 0; i < 7; ++i)
+        EXPECT_EQ (engine.sampleData[i], engine.renderedTracks[i].getData()) << i;
+
+    EXPECT_EQ (engine.renderedTracks[7].getSize(), 0u) << "track 8 is an embedded one-shot";
+
+    engine.applyLoopMenuChoice (55);   // Salsa 180: a shorter loop replaces it
+    EXPECT_LT (engine.renderedTracks[0].getSize(), firstSize);
+    EXPECT_EQ (engine.sampleData[0], engine.renderedTracks[0].getData());
+
+    // A kit whose third name is unknown keeps that track's rendered bytes,
+    // which a later rebuild of the track reads again; the others are freed.
+    engine.instrumentNames = { "Surdo", "Bdrum", "Tamborim", "PanL", "PanHi", "Shaker", "Cuica1", "Cuica2" };
+    engine.trackPlay();
+
+    EXPECT_EQ (engine.renderedTracks[0].getSize(), 0u);
+    ASSERT_GT (engine.renderedTracks[2].getSize(), 0u);
+    EXPECT_EQ (engine.sampleData[2], engine.renderedTracks[2].getData());
+
+    engine.noteSetting[2] = 60;
+    engine.updateReader3();
+    EXPECT_EQ (engine.synths[2].getNumSounds(), 1);
+    EXPECT_TRUE (engine.sounds[2]->appliesToNote (60));
+
+    engine.getDloops();
+
+    for (auto& block : engine.renderedTracks)
+        EXPECT_EQ (block.getSize(), 0u);
 }

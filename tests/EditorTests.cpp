@@ -356,11 +356,11 @@ namespace
         { "ReverbSwitch",         1, false, clickOn (&Editor::revSwitch),         S { "REVERB" },  reverbPage,  1, false },
         { "KeyMapOn",             2, false, clickOn (&Editor::keymapOffLed),      S {},            keyMapPage,  2, true },
         { "KeyMapOffWithKit",     1, true,  clickOn (&Editor::keymapOnLed),       S {},            displayPage, 1, false },
-        { "KitsUpAtTheLoopSet",   2, true,  clickOn (&Editor::kitsUpButton),      S { "DISPLAY", "LOOPS" }, displayPage, 2, true },
-        { "KitsDownToTheKit",     2, true,  clickOn (&Editor::kitsDownButton),    S { "DISPLAY", "KITS" },  kitsView,    1, true },
-        { "KitsUpToTheLoopSet",   1, false, clickOn (&Editor::kitsUpButton),      S { "DISPLAY", "LOOPS" }, displayPage, 2, false },
-        { "KitMenuChoice",        2, true,  chooseFromKitMenu (3),                S { "DISPLAY", "KITS" },  kitsView,    1, true },
-        { "LoopMenuChoice",       1, true,  chooseFromLoopMenu (30),              S { "DISPLAY", "LOOPS" }, displayPage, 2, true },
+        { "KitsUpFromTheLoopSet", 2, true,  clickOn (&Editor::kitsUpButton),      S { "DISPLAY", "LOOPS" }, displayPage, 137, true },
+        { "KitsDownAtTheFirstKit", 1, true, clickOn (&Editor::kitsDownButton),    S { "DISPLAY", "KITS" },  kitsView,    1, true },
+        { "KitsUpToTheNextKit",   1, false, clickOn (&Editor::kitsUpButton),      S { "DISPLAY", "KITS" },  kitsView,    102, false },
+        { "KitMenuChoice",        2, true,  chooseFromKitMenu (3),                S { "DISPLAY", "KITS" },  kitsView,    103, true },
+        { "LoopMenuChoice",       1, true,  chooseFromLoopMenu (30),              S { "DISPLAY", "LOOPS" }, displayPage, 130, true },
         { "MenuDismissed",        1, false, chooseFromKitMenu (0),                S { "DISPLAY", "KITS" },  kitsView,    1, false },
     };
 }
@@ -496,7 +496,9 @@ class EditorInitMix : public EditorFixture, public ::testing::WithParamInterface
 TEST_P (EditorInitMix, ResetsTheFadersAndSwitchesTheEffectsOffOnlyIfOneWasOn)
 {
     const auto& c = GetParam();
-    loadLoopSet();
+    // The second kit, one step above the first.
+    engine.kitNumber = 102;
+    engine.kits();
     open();
 
     click (ed().filterPageButton);
@@ -725,7 +727,7 @@ TEST_F (EditorFixture, TheKeyboardLedShowsTheKeyboardRow)
 TEST_F (EditorFixture, ReopeningKeepsTheEnginesTextsAndResetsTheLeds)
 {
     open();
-    click (ed().kitsDownButton);
+    click (ed().kitsPageButton);
     engine.keyTrack = 2;
     engine.applyKeyMenuChoice (20);
     click (ed().latchOffLed);

@@ -50,6 +50,9 @@ TEST (RenderOptions, RejectsBadArgumentsWithAMessageNamingThem)
         { "-o a.wav --latch x", "--latch" },
         { "-o a.wav --entry kit --latch 1", "loop set" },
         { "-o a.wav --entry drums", "--entry" },
+        { "-o a.wav --entry 0", "--entry" },
+        { "-o a.wav --entry 61", "--entry" },
+        { "-o a.wav --entry 19 --latch 1", "loop set" },
         { "-o a.wav --fx 2", "--fx" },
         { "-o a.wav --bpm fast", "--bpm" },
         { "-o a.wav --bpm 0", "--bpm" },
@@ -78,6 +81,32 @@ TEST (RenderOptions, RejectsBadArgumentsWithAMessageNamingThem)
         EXPECT_FALSE (parse (c.commandLine, error).has_value()) << c.commandLine;
         EXPECT_TRUE (error.contains (c.mentions)) << c.commandLine << " gave: " << error;
     }
+}
+
+TEST (RenderOptions, EntryTakesAMenuIdOrOneOfTheTwoNames)
+{
+    struct Case { const char* value; int entry; };
+    const Case cases[] = { { "kit", 1 }, { "loops", 2 }, { "1", 1 }, { "2", 102 }, { "19", 119 },
+                           { "36", 2 }, { "25", 125 }, { "60", 160 } };
+
+    for (auto& c : cases)
+    {
+        juce::String error;
+        const auto o = parse ("-o a.wav --entry " + juce::String (c.value), error);
+        ASSERT_TRUE (o.has_value()) << c.value << ": " << error;
+        EXPECT_EQ (o->entry, c.entry) << c.value;
+    }
+
+    juce::String error;
+    EXPECT_TRUE (parse ("-o a.wav --entry 31 --latch 1,2", error).has_value()) << error;
+}
+
+TEST (RenderOptions, ListNeedsNothingElse)
+{
+    juce::String error;
+    const auto o = parse ("--list", error);
+    ASSERT_TRUE (o.has_value()) << error;
+    EXPECT_TRUE (o->listEntries);
 }
 
 TEST (RenderOptions, HelpNeedsNothingElseAndShowsAnExample)

@@ -325,6 +325,50 @@ TEST_F (State, AnEntryNumberWithoutContentLoadsNothing)
     expectEngineWorks (engine);
 }
 
+TEST_F (State, EntryNumbersRestoreTheirEntryAndOldOnesMeanWhatTheyAlwaysMeant)
+{
+    struct Case { const char* reskit; const char* name; const char* idLabel; double bpm; };
+    const Case cases[] = {
+        { "1",   "Samba1 Kit",  "Kit-01",  103.0 },   // old sessions: the kit keeps the tempo
+        { "2",   "Muzenza 103", "Loop-12", 103.0 },   // and the recorded loop set
+        { "119", "Salsa Kit",   "Kit-19",  103.0 },
+        { "131", "PA 91",       "Loop-07",  91.0 },
+        { "160", "SaoBento Pq", "Loop-36",  92.0 },
+        { "101", "Elsewhere",   "Loop-12", 103.0 },   // numbers that name nothing load nothing
+        { "136", "Elsewhere",   "Loop-12", 103.0 },
+        { "161", "Elsewhere",   "Loop-12", 103.0 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.reskit);
+        MultiOutSynth fresh;
+        restore (fresh, savedWith (fresh, { { "reskit", c.reskit }, { "disKit", "Elsewhere" }, { "resrat", "1" } }));
+
+        EXPECT_EQ (fresh.kitNumber.load(), juce::String (c.reskit).getIntValue());
+        EXPECT_EQ (fresh.kitNameLabel.getText(), c.name);
+        EXPECT_EQ (fresh.kitIdLabel.getText(), c.idLabel);
+        EXPECT_EQ (fresh.nativeBpm, c.bpm);
+    }
+}
+
+TEST_F (State, ALoopSetPlayedAtAnotherTempoComesBackAtIt)
+{
+    engine.applyLoopMenuChoice (31);   // PA 91
+    engine.bpmUp();
+    engine.bpmUp();
+    const auto saved = saveOf (engine);
+
+    MultiOutSynth other;
+    restore (other, saved);
+
+    EXPECT_EQ (other.kitNumber.load(), 131);
+    EXPECT_EQ (other.nativeBpm, 91.0);
+    EXPECT_DOUBLE_EQ (other.stretchRatio.load(), 91.0 / 93.0);
+    EXPECT_EQ (other.bpmLabel.getText(), "93");
+    EXPECT_EQ (other.loopLength.load(), MultiOutSynth::computeLoopLength (other.sampleSize[0], 91.0 / 93.0, 1.0));
+}
+
 TEST_F (State, EntryNumbersThatCannotBeSteppedFromRestoreAsZero)
 {
     const char* const cases[] = { "2147483647", "-2147483648", "99999999999", "abc", "1.5", "" };
