@@ -39,6 +39,9 @@ done
 log() { printf '== %s\n' "$*"; }
 fail() { printf 'FAILED: %s\n' "$*" >&2; exit 1; }
 
+# debootstrap, mount and chroot need root itself, not sudo per command.
+[ -z "$check" ] || [ "$(id -u)" -eq 0 ] || fail "--check must run as root"
+
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
