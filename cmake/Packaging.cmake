@@ -49,12 +49,16 @@ install(CODE [[
             COMMAND_ERROR_IS_FATAL ANY)
     endif()
 ]])
-foreach(page ritmolux.1 ritmolux-render.1)
+# The same for the changelog, which Debian keeps compressed too.
+foreach(entry "ritmolux.1:share/man/man1" "ritmolux-render.1:share/man/man1" "changelog:${_doc}")
+    string(REPLACE ":" ";" entry "${entry}")
+    list(GET entry 0 name)
+    list(GET entry 1 folder)
     install(CODE "
-        file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/man/man1\")
-        message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/man/man1/${page}.gz\")
-        execute_process(COMMAND gzip -9nc \"${_linux}/${page}\"
-            OUTPUT_FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/man/man1/${page}.gz\"
+        file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${folder}\")
+        message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${folder}/${name}.gz\")
+        execute_process(COMMAND gzip -9nc \"${_linux}/${name}\"
+            OUTPUT_FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${folder}/${name}.gz\"
             COMMAND_ERROR_IS_FATAL ANY)")
 endforeach()
 
@@ -62,21 +66,25 @@ endforeach()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ritmolux)
 set(CPACK_PACKAGE_VENDOR "Quendrel")
-set(CPACK_PACKAGE_CONTACT "Quendrel")
+# Like the web address below: no real address yet, so a reserved ".example" one.
+set(RITMOLUX_PACKAGE_MAINTAINER "Quendrel <packages@quendrel.example>" CACHE STRING
+    "Maintainer of the Debian package, as \"Name <address>\"")
+set(CPACK_PACKAGE_CONTACT "${RITMOLUX_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "percussion loop player for samba and Latin-American styles")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- Ritmolux plays eight percussion tracks (surdo, tamborim, agogo, cuica ...)
- from a one-shot kit or a set of loops, triggered from the on-screen
- keyboard, the computer keyboard or MIDI, with LOOP and LATCH modes, an
- eight-track mixer, tempo steps with the pitch kept, and high-pass, low-pass
- and reverb on four tracks.
- .
- This package holds the standalone program (ALSA or JACK), the LV2 and VST3
- plug-ins, which follow the host's tempo, and ritmolux-render, which writes a
- groove to a WAV file without an audio device.")
+# CPack puts the summary first and indents the rest itself ("." for the
+# empty line between paragraphs).
+set(CPACK_PACKAGE_DESCRIPTION "Ritmolux plays eight percussion tracks (surdo, tamborim, agogo, cuica ...)
+from a one-shot kit or a set of loops, triggered from the on-screen
+keyboard, the computer keyboard or MIDI, with LOOP and LATCH modes, an
+eight-track mixer, tempo steps with the pitch kept, and high-pass, low-pass
+and reverb on four tracks.
+
+This package holds the standalone program (ALSA or JACK), the LV2 and VST3
+plug-ins, which follow the host's tempo, and ritmolux-render, which writes a
+groove to a WAV file without an audio device.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
