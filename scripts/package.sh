@@ -62,10 +62,18 @@ install_packages() {
 }
 
 # ---- 2. the Release build ----------------------------------------------------
+# The hardening Debian builds its own packages with (dpkg-buildflags),
+# without its -Werror=format-security: warnings in JUCE's sources are not
+# ours to turn into errors.
+harden="-D_FORTIFY_SOURCE=2 -fstack-protector-strong -fstack-clash-protection -fcf-protection"
+link="-Wl,-z,relro -Wl,-z,now"
+
 build_release() {
     log "Building (Release) in $build"
     mkdir -p "$build"
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_C_FLAGS="$harden" -DCMAKE_CXX_FLAGS="$harden" -DCMAKE_EXE_LINKER_FLAGS="$link" \
+        -DCMAKE_SHARED_LINKER_FLAGS="$link" -DCMAKE_MODULE_LINKER_FLAGS="$link" \
         -DRITMOLUX_BUILD_TESTS=OFF -DRITMOLUX_BUILD_BENCHMARKS=OFF "${cmake_args[@]}" >"$build/configure.log" 2>&1 ||
         { cat "$build/configure.log"; fail "cmake configure"; }
     nice -n 10 cmake --build "$build" -j"$jobs"
