@@ -2,8 +2,11 @@
 //
 //   make_pictures OUTDIR                     writes every picture as OUTDIR/<name>.png
 //   make_pictures --preview OUT.png [SCALE]  writes an assembled preview of the panel
-//   make_pictures --icons OUTDIR             writes the application icons (not
-//                                            skin pictures) as OUTDIR/<name>.png
+//   make_pictures --icons OUTDIR             writes the Windows application icons
+//                                            (not skin pictures) as OUTDIR/<name>.png
+//   make_pictures --hicolor OUTDIR           writes the desktop icons as an icon
+//                                            theme tree: OUTDIR/<size>/apps/ritmolux.png
+//                                            and OUTDIR/scalable/apps/ritmolux.svg
 //
 // The output is a pure function of this source: the same build gives the
 // same bytes, so the committed Images/*.png can be checked by regenerating.
@@ -14,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -24,7 +28,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: make_pictures OUTDIR\n"
                  "       make_pictures --preview OUT.png [SCALE]\n"
-                 "       make_pictures --icons OUTDIR\n");
+                 "       make_pictures --icons OUTDIR\n"
+                 "       make_pictures --hicolor OUTDIR\n");
     return 2;
 }
 
@@ -44,6 +49,28 @@ int writeAll(const std::string& dir, const std::vector<pictures::PictureRecipe>&
             std::fprintf(stderr, "make_pictures: %s\n", error.c_str());
             return 1;
         }
+    }
+    return 0;
+}
+
+// The desktop icons: every size in its own folder of the icon theme's
+// layout, then the scalable one; 0 on success.
+int writeHicolor(const std::string& dir) {
+    const std::string file = std::string(pictures::kDesktopIconName);
+    for (const auto& icon : pictures::hicolorIcons()) {
+        const int rc = writeAll((std::filesystem::path(dir) / icon.name / "apps").string(),
+                                {{file.c_str(), icon.width, icon.height, icon.draw}});
+        if (rc != 0) return rc;
+    }
+    const std::filesystem::path scalable = std::filesystem::path(dir) / "scalable" / "apps";
+    std::error_code ec;
+    std::filesystem::create_directories(scalable, ec);
+    std::ofstream out(scalable / (file + ".svg"), std::ios::binary);
+    out << pictures::scalableIconSvg();
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "make_pictures: cannot write %s\n", (scalable / (file + ".svg")).string().c_str());
+        return 1;
     }
     return 0;
 }
@@ -68,6 +95,10 @@ int main(int argc, char** argv) {
     if (first == "--icons") {
         if (argc != 3 || argv[2][0] == '\0') return usage();
         return writeAll(argv[2], pictures::applicationIcons());
+    }
+    if (first == "--hicolor") {
+        if (argc != 3 || argv[2][0] == '\0') return usage();
+        return writeHicolor(argv[2]);
     }
     if (argc != 2 || first.empty() || first[0] == '-') return usage();
     return writeAll(first, pictures::editorPictures());
