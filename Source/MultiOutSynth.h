@@ -4,6 +4,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <memory>
@@ -152,6 +153,16 @@ public:
     juce::Label kitIdLabel;
     int keyTrack = 1;
     std::atomic<int> kitNumber { 2 };
+    /** The editor's zoom in percent (100, 125, 150 or 200), kept here so that
+        it is saved with the state and every new editor opens at it. Written
+        and read on the message thread, or under its lock. */
+    juce::Value editorZoom { juce::var (100) };
+    /** The zooms the editor offers, in percent. */
+    static constexpr std::array<int, 4> editorZoomSteps { 100, 125, 150, 200 };
+    static bool isEditorZoomStep (juce::int64 percent) noexcept
+    {
+        return std::find (editorZoomSteps.begin(), editorZoomSteps.end(), percent) != editorZoomSteps.end();
+    }
     std::array<const void*, numTracks> sampleData {};
     std::array<int, numTracks> sampleSize {};
 

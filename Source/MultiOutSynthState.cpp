@@ -22,8 +22,18 @@ namespace
         juce::String kitName;
         int kitNumber = 0;
         double stretchRatio = 1.0;
+        int editorZoom = 100;
         juce::ValueTree tree;
     };
+
+    /** The editor's zoom in percent: one of the menu's steps, or 100 for a
+        state saved before there was a zoom and for anything unreadable. */
+    int readEditorZoom (const juce::XmlElement& xml)
+    {
+        const auto zoom = SavedStateChecks::parseInteger (xml.getStringAttribute ("zoom"));
+
+        return zoom.has_value() && MultiOutSynth::isEditorZoomStep (*zoom) ? (int) *zoom : 100;
+    }
 
     RestoredState readState (juce::XmlElement& xml, const MultiOutSynth& engine)
     {
@@ -71,6 +81,8 @@ namespace
         if (ratio.has_value() && SavedStateChecks::isPlayableRatio (*ratio, engine.nativeBpm, MultiOutSynth::minBpm, MultiOutSynth::maxBpm))
             restored.stretchRatio = *ratio;
 
+        restored.editorZoom = readEditorZoom (xml);
+
         SavedStateChecks::prepareForValueTree (xml, [&engine] (const juce::String& id)
                                                     { return engine.valueTreeState.getParameter (id) != nullptr; });
         restored.tree = juce::ValueTree::fromXml (xml);
@@ -100,6 +112,7 @@ void MultiOutSynth::getStateInformation (juce::MemoryBlock& destData)
     xml->setAttribute ("disKit", kitNameLabel.getText());
     xml->setAttribute ("reskit", kitNumber.load());
     xml->setAttribute ("resrat", stretchRatio.load());
+    xml->setAttribute ("zoom", (int) editorZoom.getValue());
 
     destData.reset();
     copyXmlToBinary (*xml, destData);
@@ -147,6 +160,9 @@ void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
     // the audio callback reads.
     valueTreeState.replaceState (restored.tree);
     kitNameLabel.setText (restored.kitName, juce::dontSendNotification);
+
+    // An open editor follows (asynchronously, through the value's listeners).
+    editorZoom = restored.editorZoom;
 
     // Reloading the entry rebuilds the sounds on the restored notes and the
     // loop length on the restored ratio; a number that names no entry loads

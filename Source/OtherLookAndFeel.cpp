@@ -2,7 +2,10 @@
 
 #include "OtherLookAndFeel.h"
 
+#include "SharpPictures.h"
+
 #include <BinaryData.h>
+#include <Pictures2x.h>
 
 namespace
 {
@@ -37,7 +40,8 @@ namespace
 
 OtherLookAndFeel::OtherLookAndFeel()
     : cap (juce::ImageFileFormat::loadFrom (BinaryData::resource_Images_knobb_png,
-                                           (size_t) BinaryData::resource_Images_knobb_pngSize))
+                                           (size_t) BinaryData::resource_Images_knobb_pngSize)),
+      fineCap (juce::ImageFileFormat::loadFrom (Pictures2x::knobb_png, (size_t) Pictures2x::knobb_pngSize))
 {
 }
 
@@ -62,5 +66,10 @@ void OtherLookAndFeel::drawRotarySlider (juce::Graphics& g, int, int, int, int,
 
     const auto angle = rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle);
 
-    g.drawImageTransformed (cap, juce::AffineTransform::rotation (angle, capCentre, capCentre), false);
+    const auto turn = juce::AffineTransform::rotation (angle, capCentre, capCentre);
+
+    if (SharpPictures::wantsTwins (g) && fineCap.isValid())
+        g.drawImageTransformed (fineCap, juce::AffineTransform::scale (0.5f).followedBy (turn), false);
+    else
+        g.drawImageTransformed (cap, turn, false);
 }

@@ -28,7 +28,10 @@ public:
     static juce::Font getWackyFont();
 
     /** Draws the knob's cap picture at the slider's origin, turned about its
-        centre (30, 30) from the start angle by the slider's position. */
+        centre (30, 30) from the start angle by the slider's position. Where a
+        unit of the panel covers more than one screen pixel (zoom, a host's
+        scale, a high-resolution display) the cap drawn at twice the
+        resolution takes its place, at the same size. */
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height,
                            float sliderPosProportional, float rotaryStartAngle,
                            float rotaryEndAngle, juce::Slider&) override;
@@ -37,7 +40,7 @@ private:
     // Decoded once per look and feel rather than through JUCE's image cache:
     // the cache runs a timer that a plug-in host may end up destroying on a
     // thread of its own when it unloads us.
-    const juce::Image cap;
+    const juce::Image cap, fineCap;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OtherLookAndFeel)
 };

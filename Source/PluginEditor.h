@@ -7,6 +7,7 @@
 
 #include "MultiOutSynth.h"
 #include "OtherLookAndFeel.h"
+#include "SharpPictures.h"
 
 //==============================================================================
 /** The program's panel: a fixed 997 x 159 layout (997 x 230 while the
@@ -25,8 +26,16 @@
     come and go; each editor restyles them and gives them click handlers, and
     takes the handlers back when it goes away.
 
+    The whole panel can be enlarged (100, 125, 150 or 200 %, from a menu on
+    its background): the layout keeps its coordinates, and every component is
+    drawn through the same scale, with pictures drawn for it and fonts as
+    outlines. The choice lives in the engine, so that it is saved with the
+    state.
+
     Construction and layout live in PluginEditorLayout.cpp, the click handlers,
-    page operations, listeners and the destructor in PluginEditorActions.cpp.
+    page operations, listeners and the destructor in PluginEditorActions.cpp,
+    the zoom in PluginEditorZoom.cpp, accessible names and focus order in
+    PluginEditorAccessibility.cpp.
 
     The components are public so that tests and the screenshot tool can drive
     the panel the way a user does, without a window.
@@ -67,6 +76,24 @@ public:
     void afterCatalogueChange();
 
     //==============================================================================
+    // Zoom.
+
+    /** The zoom menu, its entries' ids being the percentages; the current one
+        is ticked. */
+    juce::PopupMenu createZoomMenu() const;
+
+    /** Opens the zoom menu at the mouse; the choice goes to applyZoomChoice(). */
+    void showZoomMenu();
+
+    /** What the zoom menu does once an entry is chosen: id 100, 125, 150 or
+        200 zooms the panel to that many percent and keeps the choice in the
+        engine; anything else (0: dismissed) changes nothing. */
+    void applyZoomChoice (int chosenId);
+
+    /** The zoom in percent that the panel shows. */
+    int getZoomPercent() const noexcept   { return zoomPercent; }
+
+    //==============================================================================
     static constexpr int panelWidth = 997;
     static constexpr int panelHeight = 159;
     static constexpr int panelHeightWithKeyboard = 230;
@@ -74,6 +101,7 @@ public:
     // Members in the order they are built; each one outlives everything
     // declared after it.
     OtherLookAndFeel knobLookAndFeel;   // before levelKnob, so that it outlives it
+    SharpPictures sharpPictures;        // before the picture buttons, so that it outlives them
     juce::Slider levelKnob;
     juce::Image knobFaceImage;
     PluginParameters* params;           // the engine's; not owned
@@ -140,6 +168,55 @@ private:
 
     // The LED pairs: exactly one button of each pair is visible.
     static void showPair (juce::Button& off, juce::Button& on, bool showOn);
+
+    // Zoom (PluginEditorZoom.cpp).
+    void setUpZoom();
+    void setUpFinePictures();
+    void setZoomPercent (int percent);
+    /** Sets the panel's height in panel units (159, or 230 with the keyboard
+        row); the window's size follows the zoom. */
+    void setPanelHeight (int height);
+    void backgroundMouseDown (const juce::MouseEvent&);
+
+    // Accessible names and focus order (PluginEditorAccessibility.cpp).
+    void setUpAccessibility();
+
+    int zoomPercent = 100;
+    int panelUnitsHigh = panelHeight;
+
+    /** Hosts the faders' value pop-ups, so that they are drawn at the zoom
+        like everything else; it takes no mouse clicks and no focus. */
+    juce::Component popupLayer;
+
+    /** Right-clicks on the panel's background (the editor itself or one of
+        its printed labels) open the zoom menu. */
+    struct BackgroundClicks : public juce::MouseListener
+    {
+        explicit BackgroundClicks (NewProject2AudioProcessorEditor& e) : editor (e)   { editor.addMouseListener (this, true); }
+        ~BackgroundClicks() override                                                { editor.removeMouseListener (this); }
+        void mouseDown (const juce::MouseEvent& e) override                         { editor.backgroundMouseDown (e); }
+        NewProject2AudioProcessorEditor& editor;
+    };
+
+    /** Follows the zoom kept in the engine, which a restored state can change
+        while the editor is open. */
+    struct ZoomFollower : public juce::Value::Listener
+    {
+        ZoomFollower (NewProject2AudioProcessorEditor& e, const juce::Value& engineZoom) : editor (e)
+        {
+            zoom.referTo (engineZoom);
+            zoom.addListener (this);
+        }
+
+        ~ZoomFollower() override                        { zoom.removeListener (this); }
+        void valueChanged (juce::Value& v) override     { editor.setZoomPercent ((int) v.getValue()); }
+
+        NewProject2AudioProcessorEditor& editor;
+        juce::Value zoom;
+    };
+
+    BackgroundClicks backgroundClicks { *this };
+    ZoomFollower zoomFollower { *this, processorRef.editorZoom };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NewProject2AudioProcessorEditor)
     JUCE_DECLARE_WEAK_REFERENCEABLE (NewProject2AudioProcessorEditor)

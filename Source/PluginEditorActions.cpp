@@ -139,14 +139,14 @@ void NewProject2AudioProcessorEditor::assignClickHandlers()
 
     keyboardOffLed.onClick = [this]
     {
-        setSize (panelWidth, panelHeightWithKeyboard);
+        setPanelHeight (panelHeightWithKeyboard);
         focusKeyboard();
         showPair (keyboardOffLed, keyboardOnLed, true);
     };
 
     keyboardOnLed.onClick = [this]
     {
-        setSize (panelWidth, panelHeight);
+        setPanelHeight (panelHeight);
         showPair (keyboardOffLed, keyboardOnLed, false);
     };
 

@@ -85,6 +85,10 @@ NewProject2AudioProcessorEditor::NewProject2AudioProcessorEditor (MultiOutSynth&
     // setImages() sized the picture buttons to their pictures; put every
     // component back at its place in the layout.
     resized();
+
+    setUpFinePictures();
+    setUpAccessibility();
+    setUpZoom();
 }
 
 //==============================================================================
@@ -307,12 +311,28 @@ void NewProject2AudioProcessorEditor::applyInitialVisibility()
 //==============================================================================
 void NewProject2AudioProcessorEditor::paint (juce::Graphics& g)
 {
+    // Drawn in panel units, like the components (PluginEditorZoom.cpp).
+    if (zoomPercent != 100)
+        g.addTransform (juce::AffineTransform::scale ((float) zoomPercent / 100.0f));
+
+    // Where a unit covers more than one screen pixel, the pictures drawn at
+    // twice the resolution fill the same places.
+    const bool sharp = SharpPictures::wantsTwins (g);
+    const auto background = sharpPictures.twinOf (backgroundImage), knobFace = sharpPictures.twinOf (knobFaceImage);
+
     // The background picture is 1001 pixels wide and drawn 1000 wide into the
     // 997-pixel panel: its last columns never show.
-    g.drawImage (backgroundImage, 0, 0, 1000, 159, 0, 0, 1000, 159);
+    if (sharp && background.isValid())
+        g.drawImage (background, 0, 0, 1000, 159, 0, 0, 2000, 318);
+    else
+        g.drawImage (backgroundImage, 0, 0, 1000, 159, 0, 0, 1000, 159);
+
     // The knob's face, under the turning cap that knobLookAndFeel draws; both
     // are centred on (685, 65).
-    g.drawImage (knobFaceImage, 656, 36, 58, 58, 0, 0, 58, 58);
+    if (sharp && knobFace.isValid())
+        g.drawImage (knobFace, 656, 36, 58, 58, 0, 0, 116, 116);
+    else
+        g.drawImage (knobFaceImage, 656, 36, 58, 58, 0, 0, 58, 58);
 }
 
 void NewProject2AudioProcessorEditor::resized()

@@ -50,3 +50,30 @@ juce_add_binary_data(ritmolux_resources
     SOURCES ${_staged})
 
 set_target_properties(ritmolux_resources PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+
+# The skin pictures again at twice the resolution, drawn by the same generator
+# ("make_pictures --2x Images/2x"): the editor draws them instead wherever a
+# panel unit covers more than one screen pixel (its zoom, a host's scale, a
+# high-resolution display). A set of their own, so that the set above stays
+# exactly what it is.
+set(RITMOLUX_PICTURES_2X
+    vexorback knobf knobb butup butdown ledoff ledon ledofon ledonon stopb
+    stopbd playboff playboffd playbon playbond butof buton butonc butonb)
+
+set(_staged_2x)
+foreach(_name IN LISTS RITMOLUX_PICTURES_2X)
+    set(_src "${RITMOLUX_IMAGES_DIR}/2x/${_name}.png")
+    if(NOT EXISTS "${_src}")
+        message(FATAL_ERROR "${RITMOLUX_IMAGES_DIR}/2x lacks ${_name}.png")
+    endif()
+    set(_dst "${CMAKE_CURRENT_BINARY_DIR}/resources-2x/${_name}.png")
+    configure_file("${_src}" "${_dst}" COPYONLY)
+    list(APPEND _staged_2x "${_dst}")
+endforeach()
+
+juce_add_binary_data(ritmolux_pictures_2x
+    HEADER_NAME Pictures2x.h
+    NAMESPACE Pictures2x
+    SOURCES ${_staged_2x})
+
+set_target_properties(ritmolux_pictures_2x PROPERTIES POSITION_INDEPENDENT_CODE TRUE)

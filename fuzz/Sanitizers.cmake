@@ -37,4 +37,9 @@ foreach(_file IN LISTS _fuzz_resources)
     endif()
 endforeach()
 
+file(GLOB _fuzz_pictures_2x RELATIVE "${_fuzz_images_source}/2x" "${_fuzz_images_source}/2x/*.png")
+foreach(_file IN LISTS _fuzz_pictures_2x)
+    configure_file("${_fuzz_images_source}/2x/${_file}" "${_fuzz_images}/2x/${_file}" COPYONLY)
+endforeach()
+
 set(RITMOLUX_IMAGES_DIR "${_fuzz_images}")

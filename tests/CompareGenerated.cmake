@@ -1,5 +1,6 @@
 # Runs both resource generators into a scratch folder and checks that every
-# file they write is byte-identical to the committed one in Images/.
+# file they write is byte-identical to the committed one in Images/; then the
+# pictures at twice the resolution against Images/2x/.
 
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
@@ -34,4 +35,31 @@ if(mismatches)
     message(FATAL_ERROR "regenerated files differ from Images/: ${mismatches}")
 endif()
 
-message(STATUS "all ${count} generated files match Images/")
+# The twice-resolution pictures: exactly the files of Images/2x/, byte for byte.
+set(OUT2X "${OUT}-2x")
+file(REMOVE_RECURSE "${OUT2X}")
+execute_process(COMMAND "${PICTURES}" --2x "${OUT2X}" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${PICTURES} --2x failed with ${rc}")
+endif()
+
+file(GLOB generated2x RELATIVE "${OUT2X}" "${OUT2X}/*")
+file(GLOB committed2x RELATIVE "${IMAGES}/2x" "${IMAGES}/2x/*")
+if(NOT generated2x STREQUAL committed2x)
+    message(FATAL_ERROR "make_pictures --2x wrote [${generated2x}], Images/2x holds [${committed2x}]")
+endif()
+
+foreach(name IN LISTS generated2x)
+    file(SHA256 "${OUT2X}/${name}" made)
+    file(SHA256 "${IMAGES}/2x/${name}" committed)
+    if(NOT made STREQUAL committed)
+        list(APPEND mismatches "2x/${name}")
+    endif()
+endforeach()
+
+if(mismatches)
+    message(FATAL_ERROR "regenerated files differ from Images/2x/: ${mismatches}")
+endif()
+
+list(LENGTH generated2x count2x)
+message(STATUS "all ${count} generated files match Images/, all ${count2x} of Images/2x/ too")

@@ -11,11 +11,15 @@
 
 #include "PluginEditor.h"
 
+#include <BinaryData.h>
+#include <Pictures2x.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -875,6 +879,278 @@ TEST (EditorLookAndFeel, TheKnobCapTurnsAboutItsCentreWithTheValue)
         EXPECT_EQ (atEnd.getPixelAt (60, i).getAlpha(), 0);
         EXPECT_EQ (atEnd.getPixelAt (i, 60).getAlpha(), 0);
     }
+}
+
+//==============================================================================
+// Zoom
+//==============================================================================
+namespace
+{
+    /** Where every component of the panel lies, in the editor's coordinates
+        (that is, as drawn, with the zoom). */
+    std::vector<juce::Rectangle<int>> drawnBounds (Editor& editor)
+    {
+        std::vector<juce::Rectangle<int>> bounds;
+
+        for (auto* child : editor.getChildren())
+            bounds.push_back (editor.getLocalArea (child, child->getLocalBounds()));
+
+        return bounds;
+    }
+
+    /** Writes a picture into RITMOLUX_SNAPSHOT_DIR when that is set (that is
+        how docs/ is refreshed). */
+    void saveSnapshot (const juce::Image& image, const char* name)
+    {
+        const auto dir = juce::SystemStats::getEnvironmentVariable ("RITMOLUX_SNAPSHOT_DIR", {});
+
+        if (dir.isEmpty())
+            return;
+
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (dir).getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
+    juce::Image embeddedPicture (const char* data, int size)
+    {
+        return juce::ImageFileFormat::loadFrom (data, (size_t) size);
+    }
+
+    int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        int differing = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+        return differing;
+    }
+}
+
+TEST_F (EditorFixture, TheZoomMenuOffersFourSizesAndTicksTheCurrentOne)
+{
+    open();
+    ed().applyZoomChoice (150);
+
+    std::vector<std::tuple<int, juce::String, bool>> items;
+
+    const auto menu = ed().createZoomMenu();
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        items.emplace_back (it.getItem().itemID, it.getItem().text, it.getItem().isTicked);
+
+    const std::vector<std::tuple<int, juce::String, bool>> expected {
+        { 100, "100 %", false }, { 125, "125 %", false }, { 150, "150 %", true }, { 200, "200 %", false } };
+    EXPECT_EQ (items, expected);
+}
+
+struct ZoomCase { int chosenId, expectedPercent, width, height; };
+
+void PrintTo (const ZoomCase& c, std::ostream* os) { *os << "choice " << c.chosenId; }
+
+class EditorZoomChoices : public EditorFixture, public ::testing::WithParamInterface<ZoomCase> {};
+
+TEST_P (EditorZoomChoices, ScaleThePanelAndAreKeptByTheEngine)
+{
+    open();
+    const auto& c = GetParam();
+    ed().applyZoomChoice (125);
+    ed().applyZoomChoice (c.chosenId);
+
+    EXPECT_EQ (ed().getZoomPercent(), c.expectedPercent);
+    EXPECT_EQ ((int) engine.editorZoom.getValue(), c.expectedPercent);
+    EXPECT_EQ (ed().getWidth(), c.width);
+    EXPECT_EQ (ed().getHeight(), c.height);
+
+    // A new editor opens at the kept zoom.
+    close();
+    open();
+    EXPECT_EQ (ed().getZoomPercent(), c.expectedPercent);
+    EXPECT_EQ (ed().getWidth(), c.width);
+}
+
+INSTANTIATE_TEST_SUITE_P (Editor, EditorZoomChoices, ::testing::Values (
+    ZoomCase { 100, 100, 997, 159 },
+    ZoomCase { 150, 150, 1496, 239 },
+    ZoomCase { 200, 200, 1994, 318 },
+    ZoomCase { 0, 125, 1246, 199 },      // dismissed: no change
+    ZoomCase { 175, 125, 1246, 199 }));  // no such entry
+
+TEST_F (EditorFixture, At200PercentEveryControlLiesWhereTheLayoutPutsItTimesTwo)
+{
+    open();
+    settle();
+    const auto atFull = drawnBounds (ed());
+
+    ed().applyZoomChoice (200);
+    settle();
+
+    const auto snapshot = ed().createComponentSnapshot (ed().getLocalBounds());
+    EXPECT_EQ (snapshot.getBounds(), juce::Rectangle<int> (0, 0, 1994, 318));
+    saveSnapshot (snapshot, "panel-200.png");
+
+    const auto atDouble = drawnBounds (ed());
+    ASSERT_EQ (atDouble.size(), atFull.size());
+
+    for (size_t i = 0; i < atFull.size(); ++i)
+        EXPECT_EQ (atDouble[i], atFull[i] * 2) << ed().getChildComponent ((int) i)->getTitle();
+
+    // The layout itself keeps its panel coordinates.
+    EXPECT_EQ (ed().playButton.getBounds(), juce::Rectangle<int> (639, 132, 45, 25));
+
+    // The keyboard row comes into view zoomed too.
+    click (ed().keyboardOffLed);
+    EXPECT_EQ (ed().getHeight(), 460);
+    EXPECT_TRUE (ed().getLocalBounds().contains (ed().getLocalArea (&engine.keyboardComponent, engine.keyboardComponent.getLocalBounds())));
+    click (ed().keyboardOnLed);
+    EXPECT_EQ (ed().getHeight(), 318);
+}
+
+TEST_F (EditorFixture, ZoomedPicturesAreDrawnFromTheirSharpTwins)
+{
+    // The top-left corner of the panel holds no control: only the background.
+    const juce::Rectangle<int> corner (0, 0, 30, 30);
+    const auto coarse = embeddedPicture (BinaryData::resource_Images_vexorback_png, BinaryData::resource_Images_vexorback_pngSize);
+    const auto fine = embeddedPicture (Pictures2x::vexorback_png, Pictures2x::vexorback_pngSize);
+
+    open();
+    EXPECT_EQ (differingPixels (ed().createComponentSnapshot (ed().getLocalBounds()), coarse, corner), 0);
+
+    ed().applyZoomChoice (200);
+    const auto zoomed = ed().createComponentSnapshot (ed().getLocalBounds());
+    EXPECT_EQ (differingPixels (zoomed, fine, corner * 2), 0);
+
+    // A host's or the display's scale gets the sharp pictures as well.
+    ed().applyZoomChoice (100);
+    EXPECT_EQ (differingPixels (ed().createComponentSnapshot (ed().getLocalBounds(), true, 2.0f), fine, corner * 2), 0);
+}
+
+TEST (EditorSharpPictures, APictureButtonShowsTheTwinWhereAUnitCoversMorePixels)
+{
+    const auto coarse = embeddedPicture (BinaryData::resource_Images_ledon_png, BinaryData::resource_Images_ledon_pngSize);
+    const auto fine = embeddedPicture (Pictures2x::ledon_png, Pictures2x::ledon_pngSize);
+    ASSERT_EQ (fine.getBounds(), coarse.getBounds() * 2);
+
+    for (bool withTwin : { false, true })
+    {
+        SCOPED_TRACE (withTwin ? "with its twin" : "without");
+        SharpPictures sharpPictures;
+
+        if (withTwin)
+            sharpPictures.addTwin (coarse, fine);
+
+        juce::ImageButton button;
+        button.setImages (false, true, true, coarse, 1.0f, {}, coarse, 1.0f, {}, coarse, 1.0f, {}, 0.0f);
+        button.setLookAndFeel (&sharpPictures);
+        button.setBounds (coarse.getBounds());
+
+        EXPECT_EQ (differingPixels (button.createComponentSnapshot (button.getLocalBounds()), coarse, coarse.getBounds()), 0);
+
+        const auto doubled = button.createComponentSnapshot (button.getLocalBounds(), true, 2.0f);
+        const auto differing = differingPixels (doubled, fine, fine.getBounds());
+
+        if (withTwin)
+            EXPECT_EQ (differing, 0);
+        else
+            EXPECT_GT (differing, fine.getWidth() * fine.getHeight() / 10) << "an enlarged picture is no sharp one";
+
+        button.setLookAndFeel (nullptr);
+    }
+}
+
+TEST_F (EditorFixture, AHostsScaleFactorMultipliesWithTheZoom)
+{
+    open();
+    ed().setScaleFactor (1.5f);
+    ed().applyZoomChoice (200);
+
+    // The host's transform is the editor's own and stays as the host set it;
+    // the zoom makes the editor itself larger.
+    EXPECT_EQ (ed().getTransform(), juce::AffineTransform::scale (1.5f));
+    EXPECT_EQ (ed().getWidth(), 1994);
+    EXPECT_EQ (ed().getScreenBounds().getWidth(), 2991);
+}
+
+TEST_F (EditorFixture, AnOpenEditorFollowsARestoredZoom)
+{
+    open();
+    ed().applyZoomChoice (150);
+
+    juce::MemoryBlock saved;
+    engine.getStateInformation (saved);
+
+    ed().applyZoomChoice (200);
+    engine.setStateInformation (saved.getData(), (int) saved.getSize());
+    settle();
+
+    EXPECT_EQ (ed().getZoomPercent(), 150);
+    EXPECT_EQ (ed().getWidth(), 1496);
+}
+
+//==============================================================================
+// Accessibility
+//==============================================================================
+TEST_F (EditorFixture, EveryControlHasATitleAndLedsNameTheirState)
+{
+    open();
+
+    for (auto* child : ed().getChildren())
+    {
+        const bool isControl = dynamic_cast<juce::Button*> (child) != nullptr || dynamic_cast<juce::Slider*> (child) != nullptr
+                            || dynamic_cast<juce::MidiKeyboardComponent*> (child) != nullptr;
+
+        if (isControl)
+        {
+            EXPECT_TRUE (child->getTitle().isNotEmpty()) << "a control at " << child->getBounds().toString();
+        }
+    }
+
+    using Pair = std::pair<juce::Button*, juce::Button*>;
+
+    for (auto [off, on] : std::initializer_list<Pair> { { &ed().keyboardOffLed, &ed().keyboardOnLed }, { &ed().keymapOffLed, &ed().keymapOnLed },
+                            { &ed().latchOffLed, &ed().latchOnLed }, { &ed().loopOffLed, &ed().loopOnLed },
+                            { &ed().syncOffLed, &ed().syncOnLed } })
+    {
+        EXPECT_TRUE (off->getTitle().endsWith (", off")) << off->getTitle();
+        EXPECT_EQ (on->getTitle(), off->getTitle().upToLastOccurrenceOf (", off", false, false) + ", on");
+    }
+
+    EXPECT_EQ (ed().latchOnLed.getTitle(), "LATCH, on");
+
+    // The switches and track effect buttons toggle, so their state is
+    // reported with them.
+    for (juce::Button* b : { (juce::Button*) &ed().hpfSwitch, (juce::Button*) &ed().lpfSwitch, (juce::Button*) &ed().revSwitch,
+                             (juce::Button*) &ed().fxButtons[0], (juce::Button*) &ed().fxButtons[3] })
+        EXPECT_TRUE (b->isToggleable()) << b->getTitle();
+}
+
+TEST_F (EditorFixture, FocusRunsLeftToRightAcrossThePanel)
+{
+    loadLoopSet();
+    open();
+    click (ed().keymapOffLed);
+
+    std::vector<juce::Component*> order;
+
+    for (auto* c : juce::FocusTraverser().getAllComponents (editor.get()))
+        if (c->getParentComponent() == editor.get() && c->isAccessible())
+            order.push_back (c);
+
+    ASSERT_GT (order.size(), 40u);
+
+    for (size_t i = 1; i < order.size(); ++i)
+    {
+        const auto a = order[i - 1]->getPosition(), b = order[i]->getPosition();
+        EXPECT_TRUE (a.x < b.x || (a.x == b.x && a.y <= b.y)) << a.toString() << " before " << b.toString();
+    }
+
+    // The menus at the left edge come first, the loop set's above the kit's.
+    EXPECT_EQ (order[0], &ed().loopMenuButton);
+    EXPECT_EQ (order[1], &ed().kitMenuButton);
 }
 
 //==============================================================================

@@ -161,7 +161,7 @@ TEST_F (State, TwoSavesWithoutChangesAreByteIdentical)
     for (int i = 0; i < 8; ++i)
         expectedOrder.addArray ({ "inst" + juce::String (i), "note" + juce::String (i), "tec" + juce::String (i) });
 
-    expectedOrder.addArray ({ "disKit", "reskit", "resrat" });
+    expectedOrder.addArray ({ "disKit", "reskit", "resrat", "zoom" });
 
     juce::StringArray order;
 
@@ -404,6 +404,40 @@ TEST_F (State, UnplayableRatiosRestoreTheRecordedTempo)
     engine.stretchRatio = 0.9;
     restore (engine, savedWithout (engine, "resrat"));
     EXPECT_EQ (engine.stretchRatio.load(), 1.0);
+}
+
+TEST_F (State, TheEditorsZoomSurvivesSaveAndRestore)
+{
+    for (int percent : { 125, 150, 200, 100 })
+    {
+        SCOPED_TRACE (percent);
+        engine.editorZoom = percent;
+        const auto saved = saveOf (engine);
+
+        MultiOutSynth other;
+        restore (other, saved);
+        EXPECT_EQ ((int) other.editorZoom.getValue(), percent);
+        EXPECT_EQ (saveOf (other), saved);
+    }
+}
+
+TEST_F (State, StatesWithoutAZoomOrWithAnUnknownOneOpenAt100Percent)
+{
+    engine.editorZoom = 150;
+    restore (engine, savedWithout (engine, "zoom"));
+    EXPECT_EQ ((int) engine.editorZoom.getValue(), 100);
+
+    for (auto* text : { "0", "175", "-200", "2000", "150.5", "1e2", "abc", "", "99999999999999999999" })
+    {
+        SCOPED_TRACE (text);
+        engine.editorZoom = 200;
+        const auto blob = savedWith (engine, { { "zoom", text } });
+        ASSERT_TRUE (SavedStateChecks::isReadableBlob (blob.getData(), (int) blob.getSize()));
+
+        restore (engine, blob);
+        EXPECT_EQ ((int) engine.editorZoom.getValue(), 100);
+        expectEngineWorks (engine);
+    }
 }
 
 TEST_F (State, RatiosAtTheEndsOfTheTempoRangeAreKept)

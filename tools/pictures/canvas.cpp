@@ -166,22 +166,32 @@ double smoothUnion(double a, double b, double k) {
     return lerp(b, a, h) - k * h * (1.0 - h);
 }
 
-double coverage(double d) { return clamp01(0.5 - d); }
+namespace {
+// One pixel, in units, of the canvas being filled. At one pixel per unit
+// every expression below reduces exactly to its plain form, so the pictures
+// drawn at that scale keep their bytes.
+double g_pixelsPerUnit = 1.0;
+} // namespace
+
+void setPixelsPerUnit(int pixelsPerUnit) { g_pixelsPerUnit = pixelsPerUnit; }
+
+double coverage(double d) { return clamp01(0.5 - d * g_pixelsPerUnit); }
 
 double softCoverage(double d, double blur) {
-    if (blur <= 0.5) return coverage(d);
+    if (blur <= 0.5 / g_pixelsPerUnit) return coverage(d);
     return 1.0 - smoothstep(-blur, blur, d);
 }
 
 // ---- canvas ----------------------------------------------------------------
-Canvas::Canvas(int width, int height)
-    : w_(width), h_(height), px_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0.0) {}
+Canvas::Canvas(int width, int height, int pixelsPerUnit)
+    : w_(width), h_(height), s_(pixelsPerUnit), pw_(width * pixelsPerUnit), ph_(height * pixelsPerUnit),
+      px_(static_cast<std::size_t>(pw_) * static_cast<std::size_t>(ph_) * 4, 0.0) {}
 
 void Canvas::blend(int x, int y, const Colour& c, double cov) {
-    if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+    if (x < 0 || y < 0 || x >= pw_ || y >= ph_) return;
     const double a = clamp01(c.a * cov);
     if (a <= 0.0) return;
-    double* p = &px_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)) * 4];
+    double* p = &px_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(pw_) + static_cast<std::size_t>(x)) * 4];
     const double keep = 1.0 - a;
     p[0] = clamp01(c.r) * a + p[0] * keep;
     p[1] = clamp01(c.g) * a + p[1] * keep;
@@ -190,13 +200,13 @@ void Canvas::blend(int x, int y, const Colour& c, double cov) {
 }
 
 Colour Canvas::get(int x, int y) const {
-    const double* p = &px_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)) * 4];
+    const double* p = &px_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(pw_) + static_cast<std::size_t>(x)) * 4];
     if (p[3] <= 0.0) return {0, 0, 0, 0};
     return {p[0] / p[3], p[1] / p[3], p[2] / p[3], p[3]};
 }
 
 void Canvas::set(int x, int y, const Colour& c) {
-    double* p = &px_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)) * 4];
+    double* p = &px_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(pw_) + static_cast<std::size_t>(x)) * 4];
     const double a = clamp01(c.a);
     p[0] = clamp01(c.r) * a;
     p[1] = clamp01(c.g) * a;
@@ -214,9 +224,9 @@ Colour Canvas::sample(double x, double y) const {
     Colour out{0, 0, 0, 0};
     for (int k = 0; k < 4; ++k) {
         const int sx = ix + (k & 1), sy = iy + (k >> 1);
-        if (sx < 0 || sy < 0 || sx >= w_ || sy >= h_) continue;
+        if (sx < 0 || sy < 0 || sx >= pw_ || sy >= ph_) continue;
         const double wgt = ((k & 1) ? tx : 1.0 - tx) * ((k >> 1) ? ty : 1.0 - ty);
-        const double* p = &px_[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(sx)) * 4];
+        const double* p = &px_[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(pw_) + static_cast<std::size_t>(sx)) * 4];
         out.r += p[0] * wgt;
         out.g += p[1] * wgt;
         out.b += p[2] * wgt;
@@ -227,12 +237,12 @@ Colour Canvas::sample(double x, double y) const {
 
 void Canvas::drawCanvas(const Canvas& src, double dx, double dy, double scale) {
     const int xa = static_cast<int>(floorOf(dx)), ya = static_cast<int>(floorOf(dy));
-    const int xb = static_cast<int>(floorOf(dx + src.w_ * scale)) + 1;
-    const int yb = static_cast<int>(floorOf(dy + src.h_ * scale)) + 1;
+    const int xb = static_cast<int>(floorOf(dx + src.pw_ * scale)) + 1;
+    const int yb = static_cast<int>(floorOf(dy + src.ph_ * scale)) + 1;
     for (int y = ya; y <= yb; ++y)
         for (int x = xa; x <= xb; ++x) {
             const double sx = (x + 0.5 - dx) / scale, sy = (y + 0.5 - dy) / scale;
-            if (sx < 0 || sy < 0 || sx > src.w_ || sy > src.h_) continue;
+            if (sx < 0 || sy < 0 || sx > src.pw_ || sy > src.ph_) continue;
             const Colour p = src.sample(sx, sy);
             if (p.a <= 0.0) continue;
             blend(x, y, {p.r / p.a, p.g / p.a, p.b / p.a, p.a}, 1.0);
@@ -242,7 +252,7 @@ void Canvas::drawCanvas(const Canvas& src, double dx, double dy, double scale) {
 void Canvas::drawRotated(const Canvas& src, double dx, double dy, double pivotX, double pivotY,
                          double angle) {
     const double c = cosine(angle), s = sine(angle);
-    const double reach = length(src.w_, src.h_);
+    const double reach = length(src.pw_, src.ph_);
     const double cx = dx + pivotX, cy = dy + pivotY;
     for (int y = static_cast<int>(floorOf(cy - reach)); y <= static_cast<int>(cy + reach); ++y)
         for (int x = static_cast<int>(floorOf(cx - reach)); x <= static_cast<int>(cx + reach); ++x) {
@@ -256,10 +266,10 @@ void Canvas::drawRotated(const Canvas& src, double dx, double dy, double pivotX,
 }
 
 std::vector<std::uint8_t> Canvas::toRgba8() const {
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_) * 4);
-    for (int y = 0; y < h_; ++y)
-        for (int x = 0; x < w_; ++x) {
-            const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)) * 4;
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(pw_) * static_cast<std::size_t>(ph_) * 4);
+    for (int y = 0; y < ph_; ++y)
+        for (int x = 0; x < pw_; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(pw_) + static_cast<std::size_t>(x)) * 4;
             const int a = static_cast<int>(floorOf(clamp01(px_[i + 3]) * 255.0 + 0.5));
             if (a == 0) continue;  // stays 0,0,0,0
             const double inv = 1.0 / px_[i + 3];

@@ -1,8 +1,11 @@
 // Drawing primitives of the picture generator.
 //
-// Every shape is a signed distance function in pixels (negative inside); the
-// coverage of a pixel is taken from the distance at its centre, which gives
-// anti-aliased edges without supersampling. Colours are blended in floating
+// Every shape is a signed distance function in picture units (negative
+// inside); the coverage of a pixel is taken from the distance at its centre,
+// which gives anti-aliased edges without supersampling. A canvas may hold
+// several pixels per unit (a picture drawn for a zoomed or high-resolution
+// screen): the drawing code stays in units, and the edges stay one pixel
+// soft. Colours are blended in floating
 // point and rounded once when the picture is written.
 //
 // Determinism: the committed PNGs must come out byte-identical wherever the
@@ -79,32 +82,45 @@ double smoothUnion(double a, double b, double k);
 
 // Pixel coverage of a shape edge from its distance: 1 inside, 0 outside, a
 // one-pixel ramp across the edge. softCoverage spreads the ramp over +-blur.
+// Both measure the ramp in pixels of the canvas being filled (see
+// Canvas::fill), so an edge is as sharp at two pixels per unit as at one.
 double coverage(double d);
 double softCoverage(double d, double blur);
+
+// Pixels per unit of the canvas being filled; Canvas::fill sets it.
+void setPixelsPerUnit(int pixelsPerUnit);
 
 // ---- canvas ----------------------------------------------------------------
 class Canvas {
 public:
-    Canvas(int width, int height);
-    int width() const { return w_; }
+    // width x height units of pixelsPerUnit x pixelsPerUnit pixels each.
+    Canvas(int width, int height, int pixelsPerUnit = 1);
+    int width() const { return w_; }    // in units
     int height() const { return h_; }
+    int pixelsPerUnit() const { return s_; }
+    int pixelWidth() const { return pw_; }
+    int pixelHeight() const { return ph_; }
 
     // Source-over blend of colour c at pixel (x, y) with extra opacity cov.
+    // These four and the two drawing calls below work in pixels.
     void blend(int x, int y, const Colour& c, double cov);
     Colour get(int x, int y) const;        // straight alpha
     void set(int x, int y, const Colour& c);
 
     // Calls paint(px, py) -> Colour and shape(px, py) -> coverage for every
-    // pixel centre inside the clip box, and blends the result.
+    // pixel centre inside the clip box, and blends the result. The clip box
+    // and the points handed to shape and paint are in units.
     template <class Shape, class Paint>
     void fill(const Box& clip, Shape shape, Paint paint) {
-        const int xa = clampInt(static_cast<int>(floorOf(clip.x0)), 0, w_);
-        const int ya = clampInt(static_cast<int>(floorOf(clip.y0)), 0, h_);
-        const int xb = clampInt(static_cast<int>(floorOf(clip.x1)) + 1, 0, w_);
-        const int yb = clampInt(static_cast<int>(floorOf(clip.y1)) + 1, 0, h_);
+        setPixelsPerUnit(s_);
+        const double s = s_;
+        const int xa = clampInt(static_cast<int>(floorOf(clip.x0 * s)), 0, pw_);
+        const int ya = clampInt(static_cast<int>(floorOf(clip.y0 * s)), 0, ph_);
+        const int xb = clampInt(static_cast<int>(floorOf(clip.x1 * s)) + 1, 0, pw_);
+        const int yb = clampInt(static_cast<int>(floorOf(clip.y1 * s)) + 1, 0, ph_);
         for (int y = ya; y < yb; ++y)
             for (int x = xa; x < xb; ++x) {
-                const double px = x + 0.5, py = y + 0.5;
+                const double px = (x + 0.5) / s, py = (y + 0.5) / s;
                 const double cov = shape(px, py);
                 if (cov <= 0.0) continue;
                 blend(x, y, paint(px, py), cov);
@@ -125,7 +141,7 @@ public:
 private:
     static int clampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
     Colour sample(double x, double y) const;  // bilinear, premultiplied result
-    int w_, h_;
+    int w_, h_, s_, pw_, ph_;
     std::vector<double> px_;  // premultiplied RGBA
 };
 

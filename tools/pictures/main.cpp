@@ -1,6 +1,8 @@
 // make_pictures: writes the skin pictures of the Ritmolux editor.
 //
 //   make_pictures OUTDIR                     writes every picture as OUTDIR/<name>.png
+//   make_pictures --2x OUTDIR                the same pictures at twice the
+//                                            resolution (Images/2x/)
 //   make_pictures --preview OUT.png [SCALE]  writes an assembled preview of the panel
 //   make_pictures --icons OUTDIR             writes the Windows application icons
 //                                            (not skin pictures) as OUTDIR/<name>.png
@@ -27,6 +29,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: make_pictures OUTDIR\n"
+                 "       make_pictures --2x OUTDIR\n"
                  "       make_pictures --preview OUT.png [SCALE]\n"
                  "       make_pictures --icons OUTDIR\n"
                  "       make_pictures --hicolor OUTDIR\n");
@@ -34,7 +37,7 @@ int usage() {
 }
 
 // Writes every picture of the list as dir/<name>.png; 0 on success.
-int writeAll(const std::string& dir, const std::vector<pictures::PictureRecipe>& list) {
+int writeAll(const std::string& dir, const std::vector<pictures::PictureRecipe>& list, int pixelsPerUnit = 1) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (!std::filesystem::is_directory(dir)) {
@@ -43,9 +46,9 @@ int writeAll(const std::string& dir, const std::vector<pictures::PictureRecipe>&
     }
     std::string error;
     for (const auto& picture : list) {
-        const pictures::Canvas cv = pictures::renderPicture(picture);
+        const pictures::Canvas cv = pictures::renderPicture(picture, pixelsPerUnit);
         const std::string path = (std::filesystem::path(dir) / (std::string(picture.name) + ".png")).string();
-        if (!pictures::writePng(path, cv.width(), cv.height(), cv.toRgba8(), error)) {
+        if (!pictures::writePng(path, cv.pixelWidth(), cv.pixelHeight(), cv.toRgba8(), error)) {
             std::fprintf(stderr, "make_pictures: %s\n", error.c_str());
             return 1;
         }
@@ -99,6 +102,10 @@ int main(int argc, char** argv) {
     if (first == "--hicolor") {
         if (argc != 3 || argv[2][0] == '\0') return usage();
         return writeHicolor(argv[2]);
+    }
+    if (first == "--2x") {
+        if (argc != 3 || argv[2][0] == '\0') return usage();
+        return writeAll(argv[2], pictures::editorPictures(), 2);
     }
     if (argc != 2 || first.empty() || first[0] == '-') return usage();
     return writeAll(first, pictures::editorPictures());

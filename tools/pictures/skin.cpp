@@ -292,8 +292,8 @@ const PictureRecipe* findPicture(const char* name) {
     return nullptr;
 }
 
-Canvas renderPicture(const PictureRecipe& picture) {
-    Canvas cv(picture.width, picture.height);
+Canvas renderPicture(const PictureRecipe& picture, int pixelsPerUnit) {
+    Canvas cv(picture.width, picture.height, pixelsPerUnit);
     g_seed = hashString(picture.name);
     picture.draw(cv);
     return cv;

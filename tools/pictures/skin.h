@@ -22,7 +22,10 @@ struct PictureRecipe {
 // The pictures the editor embeds, in a fixed order.
 const std::vector<PictureRecipe>& editorPictures();
 const PictureRecipe* findPicture(const char* name);
-Canvas renderPicture(const PictureRecipe& picture);
+// Draws the picture at pixelsPerUnit pixels per unit: 1 for the committed
+// pictures in Images/, 2 for their sharper twins in Images/2x/, which the
+// editor draws on zoomed and high-resolution screens.
+Canvas renderPicture(const PictureRecipe& picture, int pixelsPerUnit = 1);
 
 // ---- palette ---------------------------------------------------------------
 namespace palette {
