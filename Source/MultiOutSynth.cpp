@@ -40,6 +40,9 @@ namespace
     // Enough room for every note a track could be held or latched by.
     constexpr int heldNotesCapacity = 128;
 
+    // How often the message thread frees what the audio thread let go of.
+    constexpr int housekeepingIntervalMs = 100;
+
     // Over 3600 note events: each takes 9 bytes (position, size, 3 data bytes).
     constexpr size_t midiBytesReserved = 32768;
 }
@@ -114,6 +117,8 @@ MultiOutSynth::MultiOutSynth()
         for (int v = 0; v < voicesPerTrack; ++v)
             synth.addVoice (new TrackVoice());
 
+    startTimer (housekeepingIntervalMs);
+
     // Held since construction began when a host thread builds us (see
     // MessageThreadAccess); from here on the components are only touched
     // on the message thread or under the lock again.
@@ -125,6 +130,12 @@ MultiOutSynth::~MultiOutSynth()
     // Kept until the last base is gone: the keyboard's and the parameter
     // tree's timers must not fire while their objects are being destroyed.
     lockIfOffMessageThread();
+    stopTimer();
+}
+
+void MultiOutSynth::timerCallback()
+{
+    purgeRetiredSounds();
 }
 
 //==============================================================================

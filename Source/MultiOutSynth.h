@@ -31,7 +31,8 @@ namespace soundtouch { class SoundTouch; }
 class MultiOutSynth : private MessageThreadAccess,
                       public juce::AudioProcessor,
                       public juce::Component,
-                      public juce::MidiKeyboardState::Listener
+                      public juce::MidiKeyboardState::Listener,
+                      private juce::Timer
 {
 public:
     static constexpr int numTracks = 8;
@@ -178,6 +179,15 @@ public:
     std::array<TrackSynthesiser, numTracks> synths;
     std::array<juce::SynthesiserSound::Ptr, numTracks> sounds;
 
+    /** Sounds that were replaced while voices may still play them. A voice
+        that finishes such a sound must not free it on the audio thread, so
+        this list keeps a reference until the engine holds the last one; the
+        housekeeping timer then lets it go on the message thread. */
+    juce::ReferenceCountedArray<juce::SynthesiserSound> retiredSounds;
+
+    /** Message thread: frees the retired sounds no voice plays any more. */
+    void purgeRetiredSounds();
+
     /** The block size given to the last prepareToPlay(); longer host blocks
         are processed in slices of at most this many samples. */
     int preparedBlockSize = 0;
@@ -211,6 +221,9 @@ public:
     juce::AudioBuffer<float> mixBuffer;
 
 private:
+    /** Message-thread housekeeping: frees retired sounds. */
+    void timerCallback() override;
+
     void processSlice (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool stopRequested);
     void refreshHostTempo();
     void stepTempo (int steps);
