@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 
+#include "ComputerKeyboard.h"
 #include "MessageThreadAccess.h"
 #include "PitchCorrector.h"
 #include "PluginParameters.h"
@@ -165,7 +166,7 @@ public:
     PluginParameters parameters;
     juce::AudioBuffer<float> trackBuffer;
     juce::MidiKeyboardState keyboardState;
-    juce::MidiKeyboardComponent keyboardComponent;
+    ComputerKeyboard keyboardComponent;
     std::unique_ptr<soundtouch::SoundTouch> soundTouch;
     juce::Array<float> stretchBuffer;
     juce::ApplicationProperties appProperties;
