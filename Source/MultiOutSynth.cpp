@@ -93,12 +93,9 @@ MultiOutSynth::MultiOutSynth()
     for (int i = 0; i < (int) std::size (loopMenuItems); ++i)
         loopMenu.addItem (i + firstLoopMenuId, loopMenuItems[i]);
 
-    syncEnabled = false;
-
     initProperties();
 
     kitNumber = 2;
-    stretchRatio = 1.0;
 
     for (size_t i = 0; i < noteSetting.size(); ++i)
         noteSetting[i] = defaultNotes[i];
@@ -110,8 +107,6 @@ MultiOutSynth::MultiOutSynth()
         noteSetting[i] = defaultNotes[i];
         keyButtonText[i] = noteNames[noteSetting[i] - 36];
     }
-
-    bpmOffset = 0;
 
     for (auto& synth : synths)
         for (int v = 0; v < voicesPerTrack; ++v)
@@ -136,19 +131,20 @@ MultiOutSynth::~MultiOutSynth()
 void MultiOutSynth::timerCallback()
 {
     purgeRetiredSounds();
+    followHostTempo();
 }
 
 //==============================================================================
 const juce::String MultiOutSynth::getName() const          { return "Multi Out Synth PlugIn"; }
 double MultiOutSynth::getTailLengthSeconds() const         { return 0.0; }
-bool MultiOutSynth::acceptsMidi() const                    { return false; }
+bool MultiOutSynth::acceptsMidi() const                    { return true; }
 bool MultiOutSynth::producesMidi() const                   { return false; }
 bool MultiOutSynth::isMidiEffect() const                   { return false; }
 bool MultiOutSynth::hasEditor() const                      { return true; }
 int MultiOutSynth::getNumPrograms()                        { return 1; }
 int MultiOutSynth::getCurrentProgram()                     { return 0; }
 void MultiOutSynth::setCurrentProgram (int)                {}
-const juce::String MultiOutSynth::getProgramName (int)     { return {}; }
+const juce::String MultiOutSynth::getProgramName (int)     { return "Default"; }
 void MultiOutSynth::changeProgramName (int, const juce::String&) {}
 void MultiOutSynth::updateTrackProperties (const TrackProperties&) {}
 void MultiOutSynth::releaseResources()                     {}
@@ -214,7 +210,24 @@ void MultiOutSynth::prepareToPlay (double newSampleRate, int samplesPerBlock)
     sampleRate = newSampleRate;
     sampleRateRatio = newSampleRate / 44100.0;
 
-    loopLength = computeLoopLength (sampleSize[0], stretchRatio.load(), sampleRateRatio.load());
+    loopLength = computeLoopLength (loopSourceBytes.load(), stretchRatio.load(), sampleRateRatio.load());
+
+    // The shifter's latency, in frames, depends on the rate.
+    setLatencySamples (pitchCorrector.getLatencyFor (stretchRatio.load()));
+
+    // JUCE's LV2 wrapper prepares us as soon as it has built us.
+    announceParametersToHost();
+}
+
+void MultiOutSynth::announceParametersToHost()
+{
+    // Other wrappers ask for values themselves; telling a VST3 host of a
+    // change nobody made would look like an edit to it.
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 //==============================================================================

@@ -121,6 +121,11 @@ bool Catalogue::findInstrument (const juce::String& name, const void*& data, int
     return false;
 }
 
+bool Catalogue::isEntry (int entry) noexcept
+{
+    return entry == kitEntry || entry == loopSetEntry;
+}
+
 int Catalogue::getNumInstruments() noexcept
 {
     return (int) std::size (instrumentTable);
@@ -213,7 +218,6 @@ void MultiOutSynth::applyKitMenuChoice (int chosenId)
 
     // Every kit name in the menu selects the one kit we ship.
     kitNumber = juce::jmin (chosenId, (int) Catalogue::kitEntry);
-    stretchRatio = 1.0;
     kits();
 }
 
@@ -224,6 +228,5 @@ void MultiOutSynth::applyLoopMenuChoice (int chosenId)
 
     // Every loop-set name in the menu selects the one loop set we ship.
     kitNumber = juce::jmin (chosenId, (int) Catalogue::loopSetEntry);
-    stretchRatio = 1.0;
     kits();
 }

@@ -82,8 +82,6 @@ void MultiOutSynth::loadKitArray()
     for (size_t i = 0; i < trackButtons.size(); ++i)
         trackButtons[i].setButtonText (instrumentNames[i]);
 
-    bpmLabel.setText (juce::String (nativeBpm), juce::dontSendNotification);
-    bpmOffset = 0;
     sampleRateRatio = sampleRate.load() / 44100.0;
-    loopLength = computeLoopLength (sampleSize[0], stretchRatio.load(), sampleRateRatio.load());
+    applyRecordedTempo();
 }

@@ -502,6 +502,19 @@ TEST (AudioCallback, KeyboardStateNotesAreMerged)
     EXPECT_EQ (samplesAbove (out, 0, 0.0f).size(), 1u);
 }
 
+TEST (AudioCallback, HostEventsBeforeTheBlockPlayOnItsFirstSample)
+{
+    EngineRig rig;
+    rig.useImpulse (0);
+
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (on (1, 36, 100), -7);
+    rig.engine.processBlock (audio, midi);
+
+    EXPECT_EQ (samplesAbove (audio, 0, 0.0f), std::vector<int> { 0 });
+}
+
 TEST (AudioCallback, ChannelsBeyondTheStereoPairStaySilent)
 {
     EngineRig rig;

@@ -161,7 +161,7 @@ TEST_F (State, TwoSavesWithoutChangesAreByteIdentical)
     for (int i = 0; i < 8; ++i)
         expectedOrder.addArray ({ "inst" + juce::String (i), "note" + juce::String (i), "tec" + juce::String (i) });
 
-    expectedOrder.addArray ({ "disKit", "reskit", "resrat" });
+    expectedOrder.addArray ({ "disKit", "reskit", "resrat", "sync" });
 
     juce::StringArray order;
 
@@ -303,41 +303,58 @@ TEST_F (State, ForeignRootRestoresNothingButReloadsTheEntry)
     EXPECT_EQ (engine.kitNameLabel.getText(), "Muzenza 103");
 }
 
-TEST_F (State, AnEntryNumberWithoutContentLoadsNothing)
+TEST_F (State, EntryNumbersOutsideTheCatalogueKeepTheLoadedEntry)
 {
-    std::array<const juce::SynthesiserSound*, 8> soundsBefore {};
-
-    for (size_t i = 0; i < 8; ++i)
-        soundsBefore[i] = engine.sounds[i].get();
-
-    restore (engine, savedWith (engine, { { "reskit", "7" }, { "disKit", "Elsewhere" },
-                                          { "inst0", "Agogo1" }, { "inst7", "Whistle" } }));
-
-    EXPECT_EQ (engine.kitNumber.load(), 7);
-    EXPECT_EQ (engine.kitNameLabel.getText(), "Elsewhere");
-    EXPECT_EQ (engine.instrumentNames[0], "Agogo1");
-    EXPECT_EQ (engine.instrumentNames[7], "Whistle");
-    EXPECT_EQ (engine.nativeBpm, 103.0);
-
-    for (size_t i = 0; i < 8; ++i)
-        EXPECT_EQ (engine.sounds[i].get(), soundsBefore[i]) << "track " << i + 1 << " was rebuilt";
-
-    expectEngineWorks (engine);
-}
-
-TEST_F (State, EntryNumbersThatCannotBeSteppedFromRestoreAsZero)
-{
-    const char* const cases[] = { "2147483647", "-2147483648", "99999999999", "abc", "1.5", "" };
+    // Nothing sensible can play for a number that names no entry (a state
+    // from elsewhere, or one saved without "reskit"): the entry loaded stays.
+    engine.getDkits();
+    const char* const cases[] = { "7", "0", "-5", "2147483647", "-2147483648", "99999999999", "abc", "1.5", "" };
 
     for (auto* text : cases)
     {
         SCOPED_TRACE (text);
-        restore (engine, savedWith (engine, { { "reskit", text } }));
-        EXPECT_EQ (engine.kitNumber.load(), 0);
+        restore (engine, savedWith (engine, { { "reskit", text }, { "disKit", "Elsewhere" } }));
+        EXPECT_EQ (engine.kitNumber.load(), 1);
+        expectEngineWorks (engine);
     }
 
-    restore (engine, savedWith (engine, { { "reskit", "-5" } }));
-    EXPECT_EQ (engine.kitNumber.load(), -5);
+    restore (engine, savedWithout (engine, "reskit"));
+    EXPECT_EQ (engine.kitNumber.load(), 1);
+
+    restore (engine, savedWith (engine, { { "reskit", "2" } }));
+    EXPECT_EQ (engine.kitNumber.load(), 2);
+}
+
+TEST_F (State, RestoredKeysAreNamedOnTheKeyButtons)
+{
+    MultiOutSynth saver;
+    saver.keyTrack = 3;
+    saver.applyKeyMenuChoice (2 + 60 - 36);
+    juce::MemoryBlock saved;
+    saver.getStateInformation (saved);
+
+    restore (engine, saved);
+
+    EXPECT_EQ (engine.currentNote[2].load(), 60);
+    EXPECT_EQ (engine.keyButtons[2].getButtonText(), saver.keyButtons[2].getButtonText());
+    EXPECT_EQ (engine.keyButtons[2].getButtonText(), MultiOutSynth::nameOfNote (60));
+    EXPECT_EQ (engine.keyButtons[0].getButtonText(), MultiOutSynth::nameOfNote (36));
+}
+
+TEST_F (State, SyncIsSavedAndOldStatesRestoreItOff)
+{
+    const auto on = savedWith (engine, { { "sync", "1" } });
+    const auto old = savedWithout (engine, "sync");
+
+    restore (engine, on);
+    EXPECT_TRUE (engine.syncEnabled.load());
+
+    juce::MemoryBlock again;
+    engine.getStateInformation (again);
+    EXPECT_EQ (xmlOf (again)->getStringAttribute ("sync"), "1");
+
+    restore (engine, old);
+    EXPECT_FALSE (engine.syncEnabled.load());
 }
 
 TEST_F (State, UnplayableRatiosRestoreTheRecordedTempo)
