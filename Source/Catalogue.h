@@ -74,4 +74,7 @@ namespace Catalogue
     bool findInstrument (const juce::String& name, const void*& data, int& size) noexcept;
 
     int getNumInstruments() noexcept;
+
+    /** True for the entry numbers that load something. */
+    bool isEntry (int entry) noexcept;
 }

@@ -25,6 +25,9 @@ namespace
     // Enough room for every note a track could be held or latched by.
     constexpr int heldNotesCapacity = 128;
 
+    // How often the message thread frees what the audio thread let go of.
+    constexpr int housekeepingIntervalMs = 100;
+
     // Over 3600 note events: each takes 9 bytes (position, size, 3 data bytes).
     constexpr size_t midiBytesReserved = 32768;
 }
@@ -75,12 +78,9 @@ MultiOutSynth::MultiOutSynth()
     for (int id = Catalogue::firstLoopMenuId; id <= Catalogue::lastLoopMenuId; ++id)
         loopMenu.addItem (id, Catalogue::menuName (id));
 
-    syncEnabled = false;
-
     initProperties();
 
     kitNumber = 2;
-    stretchRatio = 1.0;
 
     for (size_t i = 0; i < noteSetting.size(); ++i)
         noteSetting[i] = defaultNotes[i];
@@ -93,11 +93,11 @@ MultiOutSynth::MultiOutSynth()
         keyButtonText[i] = noteNames[noteSetting[i] - 36];
     }
 
-    bpmOffset = 0;
-
     for (auto& synth : synths)
         for (int v = 0; v < voicesPerTrack; ++v)
             synth.addVoice (new TrackVoice());
+
+    startTimer (housekeepingIntervalMs);
 
     // Held since construction began when a host thread builds us (see
     // MessageThreadAccess); from here on the components are only touched
@@ -110,19 +110,26 @@ MultiOutSynth::~MultiOutSynth()
     // Kept until the last base is gone: the keyboard's and the parameter
     // tree's timers must not fire while their objects are being destroyed.
     lockIfOffMessageThread();
+    stopTimer();
+}
+
+void MultiOutSynth::timerCallback()
+{
+    purgeRetiredSounds();
+    followHostTempo();
 }
 
 //==============================================================================
 const juce::String MultiOutSynth::getName() const          { return "Multi Out Synth PlugIn"; }
 double MultiOutSynth::getTailLengthSeconds() const         { return 0.0; }
-bool MultiOutSynth::acceptsMidi() const                    { return false; }
+bool MultiOutSynth::acceptsMidi() const                    { return true; }
 bool MultiOutSynth::producesMidi() const                   { return false; }
 bool MultiOutSynth::isMidiEffect() const                   { return false; }
 bool MultiOutSynth::hasEditor() const                      { return true; }
 int MultiOutSynth::getNumPrograms()                        { return 1; }
 int MultiOutSynth::getCurrentProgram()                     { return 0; }
 void MultiOutSynth::setCurrentProgram (int)                {}
-const juce::String MultiOutSynth::getProgramName (int)     { return {}; }
+const juce::String MultiOutSynth::getProgramName (int)     { return "Default"; }
 void MultiOutSynth::changeProgramName (int, const juce::String&) {}
 void MultiOutSynth::updateTrackProperties (const TrackProperties&) {}
 void MultiOutSynth::releaseResources()                     {}
@@ -188,7 +195,24 @@ void MultiOutSynth::prepareToPlay (double newSampleRate, int samplesPerBlock)
     sampleRate = newSampleRate;
     sampleRateRatio = newSampleRate / 44100.0;
 
-    loopLength = computeLoopLength (sampleSize[0], stretchRatio.load(), sampleRateRatio.load());
+    loopLength = computeLoopLength (loopSourceBytes.load(), stretchRatio.load(), sampleRateRatio.load());
+
+    // The shifter's latency, in frames, depends on the rate.
+    setLatencySamples (pitchCorrector.getLatencyFor (stretchRatio.load()));
+
+    // JUCE's LV2 wrapper prepares us as soon as it has built us.
+    announceParametersToHost();
+}
+
+void MultiOutSynth::announceParametersToHost()
+{
+    // Other wrappers ask for values themselves; telling a VST3 host of a
+    // change nobody made would look like an edit to it.
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 //==============================================================================

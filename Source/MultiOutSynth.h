@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "Catalogue.h"
+#include "ComputerKeyboard.h"
 #include "MessageThreadAccess.h"
 #include "PitchCorrector.h"
 #include "PluginParameters.h"
@@ -34,7 +35,8 @@ namespace Catalogue { struct GrooveScore; }
 class MultiOutSynth : private MessageThreadAccess,
                       public juce::AudioProcessor,
                       public juce::Component,
-                      public juce::MidiKeyboardState::Listener
+                      public juce::MidiKeyboardState::Listener,
+                      private juce::Timer
 {
 public:
     static constexpr int numTracks = 8;
@@ -79,6 +81,25 @@ public:
     void bpmDown();
     void syncOn();
     void syncOff();
+
+    /** The one place the tempo is set: plays at `bpm` with the given step
+        offset from the recorded tempo. Asks for the pitch shifter of the new
+        ratio before the audio thread can see the ratio, stores the ratio,
+        reports the latency to the host, shows the tempo and recomputes the
+        loop length. Message thread. */
+    void applyTempo (double bpm, int stepOffset);
+
+    /** applyTempo() for a tempo given as a ratio (a restored state); a ratio
+        that cannot be played gives the recorded tempo. */
+    void applyTempoRatio (double ratio);
+
+    /** After an entry is loaded: its recorded tempo, or the host's while
+        SYNC follows it. */
+    void applyRecordedTempo();
+
+    /** Message thread: takes a changed host tempo while SYNC is on. Called by
+        the housekeeping timer. */
+    void followHostTempo();
 
     // Catalogue.
     void kits();
@@ -137,12 +158,22 @@ public:
     std::array<bool, numTracks> trackLatched {};
     std::atomic<int> loopLength { 0 };
     std::atomic<double> hostBpm { 120.0 };
+    /** Set once a host has reported a tempo: SYNC follows nothing before. */
+    std::atomic<bool> hostTempoReported { false };
     double nativeBpm = 103.0;
     std::atomic<double> stretchRatio { 1.0 };
     juce::Label bpmLabel;
     int bpmOffset = 0;
     int currentBpm = 103;
-    bool syncEnabled = false;
+    std::atomic<bool> syncEnabled { false };
+
+    /** The tempo playing now, as applyTempo() last set it. */
+    double playingBpm = 103.0;
+
+    /** Track 1's byte count as of the last tempo or entry change: what the
+        loop length is computed from (also by prepareToPlay, on whatever
+        thread the host prepares us). */
+    std::atomic<int> loopSourceBytes { 0 };
     std::array<std::atomic<int>, numTracks> currentNote {};
     int pendingNote = 36;
     const std::array<int, numTracks> defaultNotes { 36, 38, 40, 41, 43, 45, 47, 48 };
@@ -182,7 +213,7 @@ public:
     PluginParameters parameters;
     juce::AudioBuffer<float> trackBuffer;
     juce::MidiKeyboardState keyboardState;
-    juce::MidiKeyboardComponent keyboardComponent;
+    ComputerKeyboard keyboardComponent;
     std::unique_ptr<soundtouch::SoundTouch> soundTouch;
     juce::Array<float> stretchBuffer;
     juce::ApplicationProperties appProperties;
@@ -195,6 +226,22 @@ public:
     juce::AudioFormatManager formatManager;
     std::array<TrackSynthesiser, numTracks> synths;
     std::array<juce::SynthesiserSound::Ptr, numTracks> sounds;
+
+    /** Sounds that were replaced while voices may still play them. A voice
+        that finishes such a sound must not free it on the audio thread, so
+        this list keeps a reference until the engine holds the last one; the
+        housekeeping timer then lets it go on the message thread. */
+    juce::ReferenceCountedArray<juce::SynthesiserSound> retiredSounds;
+
+    /** In an LV2 host: tells the host every parameter's value. JUCE's LV2
+        wrapper sends a host only the values that change and answers no
+        request for them, so without this a host shows 0 for every parameter
+        that was never moved, fresh or restored. The values go out with the
+        next processed block. */
+    void announceParametersToHost();
+
+    /** Message thread: frees the retired sounds no voice plays any more. */
+    void purgeRetiredSounds();
 
     /** The block size given to the last prepareToPlay(); longer host blocks
         are processed in slices of at most this many samples. */
@@ -231,9 +278,15 @@ public:
 private:
     void loadScoredLoopSet (const Catalogue::GrooveScore&, const Catalogue::EntryInfo&);
     void releaseRenderedTracksNotInUse();
+    /** Message-thread housekeeping: frees retired sounds, follows the host's
+        tempo under SYNC. */
+    void timerCallback() override;
+
     void processSlice (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool stopRequested);
     void refreshHostTempo();
     void stepTempo (int steps);
+    bool isFollowingHost() const;
+    double hostTempoToFollow() const;
 
     /** The tempo a host reported last, 120 until one does; written and read
         by refreshHostTempo on the audio thread only. */

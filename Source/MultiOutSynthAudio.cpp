@@ -29,8 +29,13 @@ void MultiOutSynth::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
     // Our own buffer is reserved; the host's may have no room for the
     // keyboard's events.
+    // Events a host places before the block's start count as on its first
+    // sample (addEvents would skip them).
     incomingMidi.clear();
-    incomingMidi.addEvents (midiMessages, 0, -1, 0);
+
+    for (const auto metadata : midiMessages)
+        incomingMidi.addEvent (metadata.data, metadata.numBytes, juce::jmax (0, metadata.samplePosition));
+
     keyboardState.processNextMidiBuffer (incomingMidi, 0, numSamples, true);
 
     refreshHostTempo();
@@ -153,7 +158,10 @@ void MultiOutSynth::refreshHostTempo()
         if (const auto position = head->getPosition())
             if (const auto reported = position->getBpm())
                 if (*reported > 0.0 && std::isfinite (*reported))
+                {
                     lastReportedHostBpm = *reported;
+                    hostTempoReported = true;
+                }
 
     hostBpm = lastReportedHostBpm;
 }

@@ -28,6 +28,11 @@ namespace
     #undef RITMOLUX_RES
 }
 
+bool Catalogue::isEntry (int entry) noexcept
+{
+    return menuIdForEntry (entry) != 0;
+}
+
 //==============================================================================
 void MultiOutSynth::kits()
 {
@@ -164,7 +169,6 @@ void MultiOutSynth::applyKitMenuChoice (int chosenId)
         return;
 
     kitNumber = Catalogue::entryForMenuId (chosenId);
-    stretchRatio = 1.0;
     kits();
 }
 
@@ -174,6 +178,5 @@ void MultiOutSynth::applyLoopMenuChoice (int chosenId)
         return;
 
     kitNumber = Catalogue::entryForMenuId (chosenId);
-    stretchRatio = 1.0;
     kits();
 }

@@ -2,6 +2,7 @@
 
 #include "MultiOutSynth.h"
 #include "SavedStateChecks.h"
+#include "Catalogue.h"
 
 #include <limits>
 
@@ -20,9 +21,10 @@ namespace
         std::array<int, MultiOutSynth::numTracks> notes {};
         std::array<juce::String, MultiOutSynth::numTracks> noteTexts;
         juce::String kitName;
-        int kitNumber = 0;
+        std::optional<int> kitNumber;
         double stretchRatio = 1.0;
         int editorZoom = 100;
+        bool sync = false;
         juce::ValueTree tree;
     };
 
@@ -70,15 +72,18 @@ namespace
         // so it must leave room for one step either way.
         const auto kit = SavedStateChecks::parseInteger (xml.getStringAttribute ("reskit"));
 
-        if (kit.has_value() && *kit > std::numeric_limits<int>::min() && *kit < std::numeric_limits<int>::max())
+        if (kit.has_value() && Catalogue::isEntry ((int) juce::jlimit ((juce::int64) -1, (juce::int64) 1 << 20, *kit)))
             restored.kitNumber = (int) *kit;
+
+        // States saved before SYNC was saved restore it off.
+        restored.sync = SavedStateChecks::parseInteger (xml.getStringAttribute ("sync")).value_or (0) == 1;
 
         // A missing, zero, negative or non-finite ratio, or one whose tempo
         // is outside the tempo range, would divide by zero or play at an
         // absurd speed: such a state plays at the recorded tempo instead.
         const auto ratio = SavedStateChecks::parseNumber (xml.getStringAttribute ("resrat"));
 
-        if (ratio.has_value() && SavedStateChecks::isPlayableRatio (*ratio, engine.nativeBpm, MultiOutSynth::minBpm, MultiOutSynth::maxBpm))
+        if (ratio.has_value())
             restored.stretchRatio = *ratio;
 
         restored.editorZoom = readEditorZoom (xml);
@@ -113,6 +118,7 @@ void MultiOutSynth::getStateInformation (juce::MemoryBlock& destData)
     xml->setAttribute ("reskit", kitNumber.load());
     xml->setAttribute ("resrat", stretchRatio.load());
     xml->setAttribute ("zoom", (int) editorZoom.getValue());
+    xml->setAttribute ("sync", syncEnabled.load() ? 1 : 0);
 
     destData.reset();
     copyXmlToBinary (*xml, destData);
@@ -148,13 +154,16 @@ void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
     instrumentNames = restored.instrumentNames;
     noteSetting = restored.notes;
     keyButtonText = restored.noteTexts;
-    kitNumber = restored.kitNumber;
 
-    // As for every tempo change: the pitch shifter for the new ratio is built
-    // before the audio thread can see the ratio, so the first stretched block
-    // after a restore is already corrected.
-    pitchCorrector.requestRatio (restored.stretchRatio);
-    stretchRatio = restored.stretchRatio;
+    for (size_t i = 0; i < keyButtons.size(); ++i)
+        keyButtons[i].setButtonText (keyButtonText[i]);
+
+    // A number that names no entry keeps the entry we have (and its sounds,
+    // rebuilt on the restored notes).
+    if (restored.kitNumber.has_value())
+        kitNumber = *restored.kitNumber;
+
+    syncEnabled = restored.sync;
 
     // The listeners copy every restored parameter into the variables that
     // the audio callback reads.
@@ -164,20 +173,14 @@ void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
     // An open editor follows (asynchronously, through the value's listeners).
     editorZoom = restored.editorZoom;
 
-    // Reloading the entry rebuilds the sounds on the restored notes and the
-    // loop length on the restored ratio; a number that names no entry loads
-    // nothing, and the restored names and kit label stay.
+    // Reloading the entry rebuilds the sounds on the restored notes (a number
+    // that names no entry loads nothing, and the restored names and kit label
+    // stay); then the saved tempo is played (checked against the entry's own
+    // recorded tempo). Under SYNC the host's tempo takes over once it reports
+    // one.
     kits();
-
-    // The ratio was checked against the native tempo before the reload; an
-    // entry recorded at another tempo could have moved it out of range.
-    if (! SavedStateChecks::isPlayableRatio (stretchRatio.load(), nativeBpm, minBpm, maxBpm))
-    {
-        stretchRatio = 1.0;
-        loopLength = computeLoopLength (sampleSize[0], stretchRatio.load(), sampleRateRatio.load());
-    }
-
-    bpmLabel.setText (juce::String (nativeBpm / stretchRatio.load()), juce::dontSendNotification);
+    applyTempoRatio (restored.stretchRatio);
+    announceParametersToHost();
 }
 
 void MultiOutSynth::initProperties()

@@ -2,10 +2,12 @@
 //
 // The tempo changes the rate at which every track plays (duration and pitch
 // together); the pitch corrector then restores the pitch of the mix. Every
-// new ratio gets its shifter built here, on the message thread, before the
-// audio thread can see the ratio.
+// tempo change goes through applyTempo(), which builds the new ratio's
+// shifter on the message thread before the audio thread can see the ratio,
+// and keeps the label, the step offset and the loop length with it.
 
 #include "MultiOutSynth.h"
+#include "SavedStateChecks.h"
 
 namespace
 {
@@ -13,6 +15,44 @@ namespace
     {
         return bpm >= MultiOutSynth::minBpm && bpm <= MultiOutSynth::maxBpm;
     }
+
+    // Host tempos closer than this to the one playing are taken as the same:
+    // a host's rounding must not rebuild the shifter and cut the loops.
+    constexpr double hostTempoTolerance = 1.0e-3;
+}
+
+void MultiOutSynth::applyTempo (double bpm, int stepOffset)
+{
+    const auto ratio = bpm == nativeBpm ? 1.0 : nativeBpm / bpm;
+
+    pitchCorrector.requestRatio (ratio);
+    stretchRatio = ratio;
+    setLatencySamples (pitchCorrector.getLatencyFor (ratio));
+
+    playingBpm = bpm;
+    bpmOffset = stepOffset;
+    currentBpm = (int) (nativeBpm + stepOffset);
+    bpmLabel.setText (juce::String (bpm), juce::dontSendNotification);
+
+    loopSourceBytes = sampleSize[0];
+    loopLength = computeLoopLength (loopSourceBytes.load(), ratio, sampleRateRatio.load());
+}
+
+void MultiOutSynth::applyTempoRatio (double ratio)
+{
+    if (! SavedStateChecks::isPlayableRatio (ratio, nativeBpm, minBpm, maxBpm))
+        ratio = 1.0;
+
+    const auto bpm = nativeBpm / ratio;
+    applyTempo (bpm, (int) std::lround (bpm - nativeBpm));
+}
+
+void MultiOutSynth::applyRecordedTempo()
+{
+    if (isFollowingHost())
+        applyTempo (hostTempoToFollow(), 0);
+    else
+        applyTempo (nativeBpm, 0);
 }
 
 void MultiOutSynth::bpmUp()
@@ -35,15 +75,23 @@ void MultiOutSynth::stepTempo (int steps)
     if (! isPlayableTempo (nextBpm))
         return;
 
-    bpmOffset += steps;
-    currentBpm = nextBpm;
+    applyTempo (nextBpm, bpmOffset + steps);
+}
 
-    const auto ratio = nativeBpm / currentBpm;
-    pitchCorrector.requestRatio (ratio);
-    stretchRatio = ratio;
+bool MultiOutSynth::isFollowingHost() const
+{
+    return syncEnabled.load() && wrapperType != wrapperType_Standalone;
+}
 
-    bpmLabel.setText (juce::String (currentBpm), juce::dontSendNotification);
-    loopLength = computeLoopLength (sampleSize[0], ratio, sampleRateRatio.load());
+double MultiOutSynth::hostTempoToFollow() const
+{
+    const auto reported = hostBpm.load();
+
+    if (! (reported > 0.0 && std::isfinite (reported)))
+        return playingBpm;
+
+    // A host tempo outside our range is followed as closely as we can play.
+    return juce::jlimit (minBpm, maxBpm, reported);
 }
 
 void MultiOutSynth::syncOn()
@@ -51,19 +99,8 @@ void MultiOutSynth::syncOn()
     if (wrapperType == wrapperType_Standalone)
         return;
 
-    const auto reported = hostBpm.load();
-
-    if (! (reported > 0.0 && std::isfinite (reported)))
-        return;
-
-    // A host tempo outside our range is followed as closely as we can play.
-    const auto bpm = juce::jlimit (minBpm, maxBpm, reported);
-    const auto ratio = nativeBpm / bpm;
-    pitchCorrector.requestRatio (ratio);
-    stretchRatio = ratio;
-
-    bpmLabel.setText (juce::String (bpm), juce::dontSendNotification);
-    loopLength = computeLoopLength (sampleSize[0], ratio, sampleRateRatio.load());
+    syncEnabled = true;
+    applyTempo (hostTempoToFollow(), bpmOffset);
 }
 
 void MultiOutSynth::syncOff()
@@ -71,8 +108,19 @@ void MultiOutSynth::syncOff()
     if (wrapperType == wrapperType_Standalone)
         return;
 
-    stretchRatio = 1.0;
-    bpmOffset = 0;
-    bpmLabel.setText (juce::String (nativeBpm), juce::dontSendNotification);
-    loopLength = computeLoopLength (sampleSize[0], 1.0, sampleRateRatio.load());
+    syncEnabled = false;
+    applyTempo (nativeBpm, 0);
+}
+
+void MultiOutSynth::followHostTempo()
+{
+    // The audio thread reads the host's tempo at every block; the new ratio
+    // reaches it at the start of a block, with its shifter ready.
+    if (! isFollowingHost() || ! hostTempoReported.load())
+        return;
+
+    const auto bpm = hostTempoToFollow();
+
+    if (std::abs (bpm - playingBpm) > hostTempoTolerance)
+        applyTempo (bpm, bpmOffset);
 }

@@ -45,8 +45,24 @@ void MultiOutSynth::updateReader (int trackIndex)
     if (synth.getNumSounds() > 0)
         synth.removeSound (0);
 
+    // A voice may still be playing the old sound; it is kept here until no
+    // voice does, so that its memory is never freed on the audio thread.
+    if (sounds[i] != nullptr)
+        retiredSounds.add (sounds[i]);
+
+    purgeRetiredSounds();
+
     sounds[i] = sound;
     synth.addSound (sounds[i]);
+}
+
+void MultiOutSynth::purgeRetiredSounds()
+{
+    // Once the synthesiser has dropped a sound, no voice can start it again:
+    // a count of 1 (ours) means it is free to go, and stays so.
+    for (int i = retiredSounds.size(); --i >= 0;)
+        if (retiredSounds.getObjectPointerUnchecked (i)->getReferenceCount() == 1)
+            retiredSounds.remove (i);
 }
 
 void MultiOutSynth::updateReader1() { updateReader (0); }
@@ -66,8 +82,6 @@ void MultiOutSynth::loadKitArray()
     for (size_t i = 0; i < trackButtons.size(); ++i)
         trackButtons[i].setButtonText (instrumentNames[i]);
 
-    bpmLabel.setText (juce::String (nativeBpm), juce::dontSendNotification);
-    bpmOffset = 0;
     sampleRateRatio = sampleRate.load() / 44100.0;
-    loopLength = computeLoopLength (sampleSize[0], stretchRatio.load(), sampleRateRatio.load());
+    applyRecordedTempo();
 }

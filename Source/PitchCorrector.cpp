@@ -13,6 +13,13 @@ namespace
     // How often the message thread looks for a tempo ratio set by someone
     // who did not ask for a shifter (a restored session, for instance).
     constexpr int followIntervalMs = 50;
+
+    // SoundTouch refuses rates above this. Its rate only sizes its time
+    // windows (sequence, seek window, overlap) from milliseconds into
+    // frames; the pitch shift itself is a ratio of frames. So a faster device
+    // is served by telling it this rate: the windows get proportionally
+    // shorter in time, and the correction stays exact.
+    constexpr double highestShifterRate = 192000.0;
 }
 
 PitchCorrector::PitchCorrector (std::unique_ptr<soundtouch::SoundTouch>& shifterInUse,
@@ -44,7 +51,7 @@ bool PitchCorrector::needsShifter (double ratio) noexcept
 int PitchCorrector::configure (soundtouch::SoundTouch& target, double sampleRate, int maxBlockSize, double ratio)
 {
     target.setChannels (2);
-    target.setSampleRate ((unsigned int) sampleRate);
+    target.setSampleRate ((unsigned int) juce::jlimit (1.0, highestShifterRate, sampleRate));
     target.setPitch (ratio);
 
     const auto latency = target.getSetting (SETTING_INITIAL_LATENCY);
@@ -81,10 +88,24 @@ void PitchCorrector::prepare (double sampleRate, int maxBlockSize)
     if (shifter == nullptr)
         shifter = std::make_unique<soundtouch::SoundTouch>();
 
-    const auto ratio = needsShifter (followedRatio.load()) ? followedRatio.load() : 1.0;
-    latencyFrames = configure (*shifter, sampleRate, maxBlockSize, ratio);
+    auto ratio = needsShifter (followedRatio.load()) ? followedRatio.load() : 1.0;
+
+    // SoundTouch reports what it cannot do by throwing; nothing may leave a
+    // host's call. A shifter that could not be set up is used for no ratio:
+    // stretched blocks then stay silent rather than play at the wrong pitch.
+    try
+    {
+        latencyFrames = configure (*shifter, sampleRate, maxBlockSize, ratio);
+    }
+    catch (...)
+    {
+        ratio = 1.0;
+        latencyFrames = 0;
+    }
+
     ratioInUse = ratio;
     newestRatio = ratio;
+    newestLatency = latencyFrames;
     silenceStillDue = latencyFrames;
     holdsAudio = false;
 }
@@ -100,12 +121,28 @@ void PitchCorrector::requestRatio (double ratio)
 
     auto next = std::make_unique<PreparedShifter>();
     next->shifter = std::make_unique<soundtouch::SoundTouch>();
-    next->latency = configure (*next->shifter, preparedSampleRate, preparedBlockSize, ratio);
+
+    try
+    {
+        next->latency = configure (*next->shifter, preparedSampleRate, preparedBlockSize, ratio);
+    }
+    catch (...)
+    {
+        return; // see prepare(): this ratio gets no shifter, and plays silent
+    }
+
     next->ratio = ratio;
 
     // One the audio thread has not taken yet is out of date: replace it.
+    newestLatency = next->latency;
     std::unique_ptr<PreparedShifter> outdated (incoming.exchange (next.release()));
     newestRatio = ratio;
+}
+
+int PitchCorrector::getLatencyFor (double ratio)
+{
+    const juce::ScopedLock sl (builderLock);
+    return needsShifter (ratio) && ratio == newestRatio ? newestLatency : 0;
 }
 
 void PitchCorrector::timerCallback()
@@ -160,9 +197,12 @@ void PitchCorrector::process (float* left, float* right, int numSamples, double 
 
     if (ratio != ratioInUse)
     {
-        // The shifter for this ratio is still being built: leave the mix as
-        // it is for now, and start the shifter that arrives from silence.
+        // The shifter for this ratio is still on its way: the mix plays at
+        // the wrong pitch and ahead of the latency the host compensates, so
+        // nothing of it goes out. The shifter that arrives starts from silence.
         emptyShifter();
+        juce::FloatVectorOperations::clear (left, numSamples);
+        juce::FloatVectorOperations::clear (right, numSamples);
         return;
     }
 

@@ -22,7 +22,8 @@ namespace soundtouch { class SoundTouch; }
     The shifter delays the mix by its processing latency. Each stretched
     passage (after a tempo change, after a return to the recorded tempo, and
     after prepare()) starts with that many frames of silence, followed by the
-    processed frames without gaps; unprocessed audio is never spliced in.
+    processed frames without gaps; unprocessed audio is never spliced in, and
+    blocks that arrive before the shifter for their ratio are silent.
 
     A ratio of exactly 1.0 bypasses the shifter and empties it, so audio queued
     during one stretched passage never comes out in a later one.
@@ -57,6 +58,10 @@ public:
     /** Frames of silence a stretched passage starts with (the latency of the
         shifter in use). */
     int getLatencyFrames() const noexcept      { return latencyFrames; }
+
+    /** Message thread: the latency of the shifter in use or on its way for
+        this ratio, 0 for a ratio that needs none (or has none yet). */
+    int getLatencyFor (double ratio);
 
     /** The ratio the shifter in use is configured for. */
     double getRatioInUse() const noexcept      { return ratioInUse; }
@@ -108,6 +113,7 @@ private:
     double preparedSampleRate = 0.0;
     int preparedBlockSize = 0;
     double newestRatio = 1.0;    // of the shifter in use or on its way
+    int newestLatency = 0;       // of that shifter
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PitchCorrector)
 };

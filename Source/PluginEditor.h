@@ -152,6 +152,7 @@ private:
     void setUpSliders();
     void setUpFxButtons();
     void applyInitialVisibility();
+    void leaveKeyboardFocusToTheKeyboard (juce::Component& parent);
 
     // Gives every button its onClick (PluginEditorActions.cpp).
     void assignClickHandlers();

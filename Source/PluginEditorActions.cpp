@@ -82,12 +82,10 @@ void NewProject2AudioProcessorEditor::assignClickHandlers()
         afterCatalogueChange();
     };
 
-    // Stepping the entry unlatches every loop and goes back to the recorded
-    // tempo, so the new entry's loop length is computed for ratio 1.
+    // Stepping the entry unlatches every loop; loading it sets the tempo.
     kitsUpButton.onClick = [this]
     {
         processorRef.stopRequest = true;
-        processorRef.stretchRatio = 1.0;
         processorRef.kitsUp();
         afterCatalogueChange();
     };
@@ -95,7 +93,6 @@ void NewProject2AudioProcessorEditor::assignClickHandlers()
     kitsDownButton.onClick = [this]
     {
         processorRef.stopRequest = true;
-        processorRef.stretchRatio = 1.0;
         processorRef.kitsDown();
         afterCatalogueChange();
     };
@@ -389,14 +386,17 @@ void NewProject2AudioProcessorEditor::showPair (juce::Button& off, juce::Button&
 //==============================================================================
 void NewProject2AudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
 {
-    // The attachments write the same variables through the parameters; these
-    // direct writes give the audio callback the new value at once.
+    // The attachments write the same variables through the parameters; this
+    // direct write gives the audio callback the new value at once. Only the
+    // control that moved is written: the others may lag behind a value the
+    // host has just automated.
     for (size_t i = 0; i < volumeFaders.size(); ++i)
-        params->vol[i] = (float) volumeFaders[i].getValue();
+        if (slider == &volumeFaders[i])
+            params->vol[i] = (float) volumeFaders[i].getValue();
 
-    params->level = (float) levelKnob.getValue();
-
-    if (slider == &highKnob)
+    if (slider == &levelKnob)
+        params->level = (float) levelKnob.getValue();
+    else if (slider == &highKnob)
         params->high = (float) highKnob.getValue();
     else if (slider == &notchKnob)
         params->notch = (float) notchKnob.getValue();

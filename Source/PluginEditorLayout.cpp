@@ -81,6 +81,7 @@ NewProject2AudioProcessorEditor::NewProject2AudioProcessorEditor (MultiOutSynth&
     setUpFxButtons();
     assignClickHandlers();
     applyInitialVisibility();
+    leaveKeyboardFocusToTheKeyboard (*this);
 
     // setImages() sized the picture buttons to their pictures; put every
     // component back at its place in the layout.
@@ -156,8 +157,8 @@ void NewProject2AudioProcessorEditor::setUpEngineComponents()
 {
     auto& engine = processorRef;
 
-    setUpLabel (engine.bpmLabel, juce::String (engine.nativeBpm / engine.stretchRatio.load()),
-                plainFont (10.0f), juce::Colours::white);
+    // The engine keeps the tempo's text; the editor only styles the label.
+    setUpLabel (engine.bpmLabel, engine.bpmLabel.getText(), plainFont (10.0f), juce::Colours::white);
 
     // The engine writes the catalogue labels' texts; the editor only styles them.
     engine.kitNameLabel.setFont (wackyFont (30.0f));
@@ -280,6 +281,21 @@ void NewProject2AudioProcessorEditor::setUpFxButtons()
     }
 }
 
+void NewProject2AudioProcessorEditor::leaveKeyboardFocusToTheKeyboard (juce::Component& parent)
+{
+    // A click on a button or slider would otherwise take the focus, and the
+    // computer keyboard would stop playing until a page button gave it back.
+    for (auto* child : parent.getChildren())
+    {
+        if (child == &processorRef.keyboardComponent)
+            continue;
+
+        child->setWantsKeyboardFocus (false);
+        child->setMouseClickGrabsKeyboardFocus (false);
+        leaveKeyboardFocusToTheKeyboard (*child);
+    }
+}
+
 void NewProject2AudioProcessorEditor::applyInitialVisibility()
 {
     // The display page, with the tempo whatever the catalogue kind; every
@@ -298,10 +314,15 @@ void NewProject2AudioProcessorEditor::applyInitialVisibility()
         processorRef.keyButtons[i].setVisible (false);
     }
 
-    // Every LED pair starts in its Off look, whatever the engine's flags say
-    // (a new editor over a playing engine shows them off, as it always has).
-    for (auto* on : { &playingButton, &keyboardOnLed, &keymapOnLed, &latchOnLed, &loopOnLed, &syncOnLed })
+    // The keyboard row, the key map and the preview start off; LATCH, LOOP
+    // and SYNC show what the engine is doing (a host reopens editors over a
+    // playing engine all the time).
+    for (auto* on : { &playingButton, &keyboardOnLed, &keymapOnLed })
         on->setVisible (false);
+
+    showPair (latchOffLed, latchOnLed, processorRef.latchMode.load());
+    showPair (loopOffLed, loopOnLed, processorRef.loopMode.load());
+    showPair (syncOffLed, syncOnLed, processorRef.syncEnabled.load());
 
     const bool kitLoaded = Catalogue::playsAsKit (processorRef.kitNumber.load());
     kitsTab.setColour (juce::Label::textColourId, kitLoaded ? juce::Colours::white : juce::Colours::black);

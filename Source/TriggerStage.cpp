@@ -273,7 +273,10 @@ void TriggerStage::runLatch (const juce::MidiBuffer& in, int numSamples, const I
         }
         else if (message.isNoteOff())
         {
-            message.setNoteNumber (latchReleaseNote);
+            // Releasing a key never stops a latched track: only its next
+            // press does. The release is dropped, whatever note it names, so
+            // that every track can latch, on any note.
+            continue;
         }
 
         out.addEvent (message, position);

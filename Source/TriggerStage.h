@@ -36,10 +36,6 @@ class TriggerStage
 public:
     static constexpr int numTracks = 8;
 
-    /** The note number that LATCH mode moves every note-off to, so that
-        releasing a key never stops a latched track. */
-    static constexpr int latchReleaseNote = 53;
-
     /** The values the stage reads from the engine for one block. */
     struct Inputs
     {

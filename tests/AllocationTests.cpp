@@ -332,6 +332,65 @@ TEST (Allocation, NoneAfterTempoSteps)
     EXPECT_NE (session.engine.pitchCorrector.getRatioInUse(), 1.0) << "the shifter was in use";
 }
 
+TEST (Allocation, NoneWhenSoundsAreReplacedWhileEveryTrackSounds)
+{
+    // Every track latched, so every voice is playing a sound when the entry
+    // is stepped, a key is changed or a state is restored. The voices finish
+    // the replaced sounds inside processBlock; the last reference must not be
+    // theirs.
+    Session session;
+    setMode (session.engine, Mode::latch);
+    session.engine.loopLength = 2000;
+
+    juce::MemoryBlock savedState;
+    session.engine.getStateInformation (savedState);
+
+    auto& engine = session.engine;
+    int changes = 0;
+
+    const auto between = [&] (int block, juce::MidiBuffer& midi)
+    {
+        if (block == 0)
+            for (auto& note : engine.currentNote)
+                midi.addEvent (on (note.load()), 0);
+
+        if (block < warmUpBlocks || block % 10 != 5)
+            return;
+
+        switch ((block / 10) % 4)
+        {
+            case 0: engine.kitsDown(); engine.kitsUp(); break;
+            case 1: engine.getDloops(); break;
+            case 2:
+                engine.keyTrack = 1 + (block / 40) % 8;
+                engine.pendingNote = 60 + (block / 40) % 8;
+                engine.changenote();
+                break;
+            default: engine.setStateInformation (savedState.getData(), (int) savedState.getSize()); break;
+        }
+
+        // What kitsDown loaded is a kit; the audio must keep looping.
+        engine.kitNumber = 2;
+        engine.loopLength = 2000;
+        ++changes;
+    };
+
+    session.play (warmUpBlocks, 512, 2, between);
+    const auto use = session.play (400, 512, 2, [&] (int block, juce::MidiBuffer& midi) { between (block + warmUpBlocks, midi); });
+
+    ASSERT_GT (changes, 30);
+    EXPECT_EQ (use.allocations, 0);
+    EXPECT_EQ (use.releases, 0);
+
+    // Once the voices are done with them, the replaced sounds go on the
+    // message thread.
+    engine.stopRequest = true;
+    session.play (700, 512, 2, [] (int, juce::MidiBuffer&) {});   // longer than any sound
+    ASSERT_GT (engine.retiredSounds.size(), 0);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    EXPECT_EQ (engine.retiredSounds.size(), 0);
+}
+
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "AudioTestSupport.h"
 #include "TriggerStage.h"
 
@@ -170,7 +172,8 @@ TEST (TriggerStage, RewritesEachEventAsItsModeSays)
     {
         Mode mode;
         float volumeOfTrack2;
-        juce::MidiMessage in, expected;
+        juce::MidiMessage in;
+        std::optional<juce::MidiMessage> expected;   // none: the event is dropped
     };
 
     const auto controller = juce::MidiMessage::controllerEvent (1, 7, 90);
@@ -199,13 +202,13 @@ TEST (TriggerStage, RewritesEachEventAsItsModeSays)
         { Mode::kit,           0.8f,    controller,      controller },
         { Mode::loop,          0.8f,    pitchWheel,      pitchWheel },
         { Mode::latch,         0.8f,    controller,      controller },
-        // Note-offs pass, except in LATCH, where every one moves to note 53.
+        // Note-offs pass, except in LATCH, which drops every one.
         { Mode::kit,           0.8f,    off (1, 38),     off (1, 38) },
         { Mode::plainLoop,     0.8f,    off (2, 38),     off (2, 38) },
         { Mode::loop,          0.8f,    off (1, 38),     off (1, 38) },
-        { Mode::latch,         0.8f,    off (5, 38),     off (5, 53) },
-        { Mode::latch,         0.8f,    off (1, 60),     off (1, 53) },
-        { Mode::latch,         0.8f,    on (1, 60, 0),   on (1, 53, 0) },
+        { Mode::latch,         0.8f,    off (5, 38),     {} },
+        { Mode::latch,         0.8f,    off (1, 60),     {} },
+        { Mode::latch,         0.8f,    on (1, 60, 0),   {} },
     };
 
     for (auto& c : cases)
@@ -213,7 +216,11 @@ TEST (TriggerStage, RewritesEachEventAsItsModeSays)
         StageRig rig (c.mode);
         rig.inputs.volumes[1] = c.volumeOfTrack2;
 
-        const std::vector<Event> expected { Event (17, c.expected) };
+        std::vector<Event> expected;
+
+        if (c.expected.has_value())
+            expected.push_back (Event (17, *c.expected));
+
         EXPECT_EQ (rig.run ({ Event (17, c.in) }), expected)
             << nameOf (c.mode) << ": " << c.in.getDescription() << " at volume " << c.volumeOfTrack2;
     }
@@ -285,7 +292,7 @@ TEST (TriggerStage, LatchTogglesAndKeyReleasesChangeNothing)
     EXPECT_TRUE (rig.latched[2]);
     EXPECT_TRUE (rig.held[2].contains (40));
 
-    EXPECT_EQ (rig.run ({ Event (9, off (1, 40)) }), std::vector<Event> { Event (9, off (1, 53)) });
+    EXPECT_EQ (rig.run ({ Event (9, off (1, 40)) }), std::vector<Event> {});
     EXPECT_TRUE (rig.latched[2]) << "releasing the key keeps the loop going";
 
     EXPECT_EQ (rig.run ({ Event (11, on (1, 40, 60)) }), std::vector<Event> { Event (11, off (1, 40)) });
@@ -293,22 +300,27 @@ TEST (TriggerStage, LatchTogglesAndKeyReleasesChangeNothing)
     EXPECT_EQ (rig.held[2].size(), 0);
 }
 
-TEST (TriggerStage, TrackOnNote53IsReleasedByAnyKeyButStaysLatched)
+TEST (TriggerStage, ATrackOnAnyNoteLatchesAndKeyReleasesNeverReachIt)
 {
-    StageRig rig (Mode::latch);
-    rig.inputs.notes[3] = 53;
-    rig.inputs.loopLength = 2000;
+    // Note 53 included: releases were once all moved onto it.
+    for (const auto note : { 53, 60, 83 })
+    {
+        StageRig rig (Mode::latch);
+        rig.inputs.notes[3] = note;
+        rig.inputs.loopLength = 2000;
 
-    rig.run ({ Event (0, on (1, 53, 100)) });
-    ASSERT_TRUE (rig.latched[3]);
+        rig.run ({ Event (0, on (1, note, 100)) });
+        ASSERT_TRUE (rig.latched[3]);
 
-    // Another key's release goes out as a note-off of 53, which stops the
-    // track's voice...
-    EXPECT_EQ (rig.run ({ Event (0, off (1, 36)) }), std::vector<Event> { Event (0, off (1, 53)) });
-    EXPECT_TRUE (rig.latched[3]);
+        EXPECT_EQ (rig.run ({ Event (0, off (1, note)), Event (3, off (1, 53)), Event (5, off (1, 40)) }),
+                   std::vector<Event> {}) << note;
+        EXPECT_TRUE (rig.latched[3]);
 
-    // ...but it is struck again at its next boundary (sample 2000).
-    EXPECT_EQ (rig.run ({}, 1024), std::vector<Event> { Event (2000 - 1024, on (1, 53, 101)) });
+        // Struck again at its next boundary; the next press stops it.
+        EXPECT_EQ (rig.run ({}, 1024), std::vector<Event> { Event (2000 - 1024, on (1, note, 101)) }) << note;
+        EXPECT_EQ (rig.run ({ Event (7, on (1, note, 100)) }), std::vector<Event> { Event (7, off (1, note)) });
+        EXPECT_FALSE (rig.latched[3]);
+    }
 }
 
 TEST (TriggerStage, StopRequestUnlatchesWithoutCuttingAndDropsTheBlock)
@@ -488,6 +500,19 @@ TEST (AudioCallback, KeyboardStateNotesAreMerged)
     const auto out = render (rig.engine, 512, 512);
 
     EXPECT_EQ (samplesAbove (out, 0, 0.0f).size(), 1u);
+}
+
+TEST (AudioCallback, HostEventsBeforeTheBlockPlayOnItsFirstSample)
+{
+    EngineRig rig;
+    rig.useImpulse (0);
+
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (on (1, 36, 100), -7);
+    rig.engine.processBlock (audio, midi);
+
+    EXPECT_EQ (samplesAbove (audio, 0, 0.0f), std::vector<int> { 0 });
 }
 
 TEST (AudioCallback, ChannelsBeyondTheStereoPairStaySilent)

@@ -20,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <tuple>
+#include <typeinfo>
 #include <vector>
 
 namespace
@@ -741,7 +742,7 @@ TEST_F (EditorFixture, ReopeningKeepsTheEnginesTextsAndResetsTheLeds)
 
     const auto kitName = engine.kitNameLabel.getText();
     const auto keyText = engine.keyButtons[1].getButtonText();
-    engine.bpmLabel.setText ("stale", juce::dontSendNotification);
+    const auto tempoText = engine.bpmLabel.getText();
 
     close();
     EXPECT_EQ (engine.keyboardComponent.getParentComponent(), nullptr);
@@ -752,16 +753,83 @@ TEST_F (EditorFixture, ReopeningKeepsTheEnginesTextsAndResetsTheLeds)
     EXPECT_EQ (engine.kitNameLabel.getText(), kitName);
     EXPECT_EQ (engine.keyButtons[1].getButtonText(), keyText);
     EXPECT_EQ (engine.trackButtons[0].getButtonText(), engine.instrumentNames[0]);
-    EXPECT_EQ (engine.bpmLabel.getText(), juce::String (engine.nativeBpm / engine.stretchRatio.load()));
+    EXPECT_EQ (engine.bpmLabel.getText(), tempoText);
     EXPECT_EQ (whiteTabs(), std::set<juce::String> { "KITS" });
 
-    // The LEDs start off whatever the engine's flags hold.
+    // LATCH, LOOP and SYNC show the engine's modes; the keyboard row and the
+    // key map start closed.
     EXPECT_TRUE (engine.latchMode.load());
     EXPECT_TRUE (engine.syncEnabled);
-    for (auto* off : { &ed().latchOffLed, &ed().loopOffLed, &ed().syncOffLed, &ed().keyboardOffLed, &ed().keymapOffLed })
-        EXPECT_TRUE (off->isVisible());
-    for (auto* on : { &ed().latchOnLed, &ed().loopOnLed, &ed().syncOnLed, &ed().keyboardOnLed, &ed().keymapOnLed })
-        EXPECT_FALSE (on->isVisible());
+    for (auto* on : { &ed().latchOnLed, &ed().loopOnLed, &ed().syncOnLed, &ed().keyboardOffLed, &ed().keymapOffLed })
+        EXPECT_TRUE (on->isVisible());
+    for (auto* off : { &ed().latchOffLed, &ed().loopOffLed, &ed().syncOffLed, &ed().keyboardOnLed, &ed().keymapOnLed })
+        EXPECT_FALSE (off->isVisible());
+}
+
+TEST_F (EditorFixture, ANewEditorShowsEachModeTheEngineIsIn)
+{
+    for (const auto& [loop, latch, sync] : { std::tuple { true, false, false }, std::tuple { true, true, false },
+                                            std::tuple { false, false, true } })
+    {
+        engine.loopMode = loop;
+        engine.latchMode = latch;
+        engine.syncEnabled = sync;
+        open();
+
+        EXPECT_EQ (ed().loopOnLed.isVisible(), loop);
+        EXPECT_EQ (ed().loopOffLed.isVisible(), ! loop);
+        EXPECT_EQ (ed().latchOnLed.isVisible(), latch);
+        EXPECT_EQ (ed().latchOffLed.isVisible(), ! latch);
+        EXPECT_EQ (ed().syncOnLed.isVisible(), sync);
+        EXPECT_EQ (ed().syncOffLed.isVisible(), ! sync);
+        close();
+    }
+}
+
+TEST_F (EditorFixture, OnlyTheKeyboardTakesTheKeyboardFocus)
+{
+    // Whatever is clicked, keys A to K must keep playing: no control but the
+    // on-screen keyboard may take the focus from it.
+    open();
+    std::vector<juce::Component*> pending { editor.get() };
+    int checked = 0;
+
+    while (! pending.empty())
+    {
+        auto* c = pending.back();
+        pending.pop_back();
+
+        for (auto* child : c->getChildren())
+        {
+            if (child == &engine.keyboardComponent)
+                continue;
+
+            ++checked;
+            EXPECT_FALSE (child->getWantsKeyboardFocus() && child->getMouseClickGrabsKeyboardFocus())
+                << child->getName() << " " << typeid (*child).name()
+                << (dynamic_cast<juce::Button*> (child) != nullptr ? " button " + dynamic_cast<juce::Button*> (child)->getButtonText() : juce::String());
+            pending.push_back (child);
+        }
+    }
+
+    EXPECT_GT (checked, 60);
+    EXPECT_TRUE (engine.keyboardComponent.getWantsKeyboardFocus());
+}
+
+TEST_F (EditorFixture, MovingOneControlWritesOnlyItsOwnVariable)
+{
+    // The host has just automated track 3's volume and the master level; the
+    // faders have not caught up yet when the user turns another control.
+    open();
+    engine.parameters.vol[2] = 0.3f;
+    engine.parameters.level = 1.2f;
+
+    ed().highKnob.setValue (900.0, juce::sendNotificationSync);
+    ed().volumeFaders[5].setValue (0.5, juce::sendNotificationSync);
+
+    EXPECT_FLOAT_EQ (engine.parameters.vol[2].load(), 0.3f);
+    EXPECT_FLOAT_EQ (engine.parameters.level.load(), 1.2f);
+    EXPECT_FLOAT_EQ (engine.parameters.vol[5].load(), 0.5f);
 }
 
 TEST_F (EditorFixture, ADestroyedEditorLeavesNoHandlerOnTheEnginesButtons)

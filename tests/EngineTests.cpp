@@ -26,7 +26,7 @@ TEST (Engine, AnswersTheHostsFixedQuestions)
 
     EXPECT_EQ (engine.getName(), "Multi Out Synth PlugIn");
     EXPECT_EQ (engine.getTailLengthSeconds(), 0.0);
-    EXPECT_FALSE (engine.acceptsMidi());
+    EXPECT_TRUE (engine.acceptsMidi()) << "the plug-ins are built as needing MIDI input";
     EXPECT_FALSE (engine.producesMidi());
     EXPECT_FALSE (engine.isMidiEffect());
     EXPECT_TRUE (engine.hasEditor());
@@ -34,7 +34,8 @@ TEST (Engine, AnswersTheHostsFixedQuestions)
     EXPECT_EQ (engine.getCurrentProgram(), 0);
     engine.setCurrentProgram (3);
     EXPECT_EQ (engine.getCurrentProgram(), 0);
-    EXPECT_EQ (engine.getProgramName (0), "");
+    // Hosts list the one program by this name (an LV2 bundle's preset too).
+    EXPECT_EQ (engine.getProgramName (0), "Default");
 }
 
 TEST (Engine, HasOneStereoOutputBusAndTakesUpToSixteenOutputs)

@@ -272,3 +272,60 @@ TEST (NoteNames, FollowTheTableAndItsSchemeBeyondIt)
     for (auto& [note, name] : beyond)
         EXPECT_EQ (MultiOutSynth::nameOfNote (note), name) << note;
 }
+
+//==============================================================================
+namespace
+{
+    /** The note-ons and note-offs the keyboard state hands the next block. */
+    std::vector<juce::MidiMessage> notesFrom (juce::MidiKeyboardState& state)
+    {
+        juce::MidiBuffer midi;
+        state.processNextMidiBuffer (midi, 0, blockSize, true);
+        std::vector<juce::MidiMessage> messages;
+
+        for (const auto metadata : midi)
+            messages.push_back (metadata.getMessage());
+
+        return messages;
+    }
+}
+
+TEST (ComputerKeyboard, AHeldKeyIsOnePressUntilItIsReleased)
+{
+    MultiOutSynth engine;
+    auto& keyboard = engine.keyboardComponent;
+    bool aIsDown = false;
+    keyboard.isKeyDown = [&] (const juce::KeyPress& key) { return aIsDown && key.getKeyCode() == 'a'; };
+
+    const auto setA = [&] (bool down) { aIsDown = down; keyboard.keyStateChanged (down); };
+
+    setA (true);
+    auto midi = notesFrom (engine.keyboardState);
+    ASSERT_EQ (midi.size(), 1u);
+    EXPECT_TRUE (midi[0].isNoteOn());
+    EXPECT_EQ (midi[0].getNoteNumber(), 36) << "A plays track 1's factory note";
+
+    // The window system's repeats: released and pressed again at once.
+    for (int repeat = 0; repeat < 5; ++repeat)
+    {
+        setA (false);
+        setA (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (15);
+    }
+
+    EXPECT_TRUE (notesFrom (engine.keyboardState).empty()) << "repeats sent notes";
+
+    // A real release: one note-off once the grace time has passed.
+    setA (false);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (4 * (int) ComputerKeyboard::releaseGraceMs);
+    midi = notesFrom (engine.keyboardState);
+    ASSERT_EQ (midi.size(), 1u);
+    EXPECT_TRUE (midi[0].isNoteOff());
+    EXPECT_EQ (midi[0].getNoteNumber(), 36);
+
+    // And the next press is a press again.
+    setA (true);
+    midi = notesFrom (engine.keyboardState);
+    ASSERT_EQ (midi.size(), 1u);
+    EXPECT_TRUE (midi[0].isNoteOn());
+}

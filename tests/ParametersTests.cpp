@@ -2,6 +2,8 @@
 
 #include "MultiOutSynth.h"
 
+#include <map>
+
 namespace
 {
     struct ParameterRow
@@ -223,4 +225,48 @@ TEST_F (ParametersTest, AttachingTwiceBindsOnlyTheNewControls)
     p.detachControls();
     p.detachControls();
     EXPECT_EQ (p.getNumAttachments(), 0);
+}
+
+//==============================================================================
+namespace
+{
+    /** What a plug-in wrapper hears of parameter values. */
+    struct ParameterWatcher : public juce::AudioProcessorListener
+    {
+        std::map<int, float> heard;
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { heard[index] = value; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    };
+}
+
+TEST (Parameters, AnLv2HostIsToldEveryValueWhenPreparedAndAfterARestore)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
+    MultiOutSynth engine;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    ParameterWatcher watcher;
+    engine.addListener (&watcher);
+    const auto& parameters = engine.getParameters();
+
+    const auto expectEveryValueHeard = [&] (const char* when)
+    {
+        ASSERT_EQ (watcher.heard.size(), (size_t) parameters.size()) << when;
+
+        for (auto* p : parameters)
+            EXPECT_EQ (watcher.heard[p->getParameterIndex()], p->getValue()) << when << ": " << p->getName (20);
+
+        watcher.heard.clear();
+    };
+
+    engine.prepareToPlay (48000.0, 256);
+    expectEveryValueHeard ("prepared");
+
+    juce::MemoryBlock saved;
+    engine.getStateInformation (saved);
+    engine.setStateInformation (saved.getData(), (int) saved.getSize());
+    expectEveryValueHeard ("restored");
+
+    engine.removeListener (&watcher);
 }

@@ -161,7 +161,7 @@ TEST_F (State, TwoSavesWithoutChangesAreByteIdentical)
     for (int i = 0; i < 8; ++i)
         expectedOrder.addArray ({ "inst" + juce::String (i), "note" + juce::String (i), "tec" + juce::String (i) });
 
-    expectedOrder.addArray ({ "disKit", "reskit", "resrat", "zoom" });
+    expectedOrder.addArray ({ "disKit", "reskit", "resrat", "zoom", "sync" });
 
     juce::StringArray order;
 
@@ -303,26 +303,26 @@ TEST_F (State, ForeignRootRestoresNothingButReloadsTheEntry)
     EXPECT_EQ (engine.kitNameLabel.getText(), "Muzenza 103");
 }
 
-TEST_F (State, AnEntryNumberWithoutContentLoadsNothing)
+TEST_F (State, EntryNumbersOutsideTheCatalogueKeepTheLoadedEntry)
 {
-    std::array<const juce::SynthesiserSound*, 8> soundsBefore {};
+    // Nothing sensible can play for a number that names no entry (a state
+    // from elsewhere, or one saved without "reskit"): the entry loaded stays.
+    engine.getDkits();
+    const char* const cases[] = { "7", "0", "-5", "101", "136", "161", "2147483647", "-2147483648", "99999999999", "abc", "1.5", "" };
 
-    for (size_t i = 0; i < 8; ++i)
-        soundsBefore[i] = engine.sounds[i].get();
+    for (auto* text : cases)
+    {
+        SCOPED_TRACE (text);
+        restore (engine, savedWith (engine, { { "reskit", text }, { "disKit", "Elsewhere" } }));
+        EXPECT_EQ (engine.kitNumber.load(), 1);
+        expectEngineWorks (engine);
+    }
 
-    restore (engine, savedWith (engine, { { "reskit", "7" }, { "disKit", "Elsewhere" },
-                                          { "inst0", "Agogo1" }, { "inst7", "Whistle" } }));
+    restore (engine, savedWithout (engine, "reskit"));
+    EXPECT_EQ (engine.kitNumber.load(), 1);
 
-    EXPECT_EQ (engine.kitNumber.load(), 7);
-    EXPECT_EQ (engine.kitNameLabel.getText(), "Elsewhere");
-    EXPECT_EQ (engine.instrumentNames[0], "Agogo1");
-    EXPECT_EQ (engine.instrumentNames[7], "Whistle");
-    EXPECT_EQ (engine.nativeBpm, 103.0);
-
-    for (size_t i = 0; i < 8; ++i)
-        EXPECT_EQ (engine.sounds[i].get(), soundsBefore[i]) << "track " << i + 1 << " was rebuilt";
-
-    expectEngineWorks (engine);
+    restore (engine, savedWith (engine, { { "reskit", "2" } }));
+    EXPECT_EQ (engine.kitNumber.load(), 2);
 }
 
 TEST_F (State, EntryNumbersRestoreTheirEntryAndOldOnesMeanWhatTheyAlwaysMeant)
@@ -334,9 +334,6 @@ TEST_F (State, EntryNumbersRestoreTheirEntryAndOldOnesMeanWhatTheyAlwaysMeant)
         { "119", "Salsa Kit",   "Kit-19",  103.0 },
         { "131", "PA 91",       "Loop-07",  91.0 },
         { "160", "SaoBento Pq", "Loop-36",  92.0 },
-        { "101", "Elsewhere",   "Loop-12", 103.0 },   // numbers that name nothing load nothing
-        { "136", "Elsewhere",   "Loop-12", 103.0 },
-        { "161", "Elsewhere",   "Loop-12", 103.0 },
     };
 
     for (auto& c : cases)
@@ -369,19 +366,36 @@ TEST_F (State, ALoopSetPlayedAtAnotherTempoComesBackAtIt)
     EXPECT_EQ (other.loopLength.load(), MultiOutSynth::computeLoopLength (other.sampleSize[0], 91.0 / 93.0, 1.0));
 }
 
-TEST_F (State, EntryNumbersThatCannotBeSteppedFromRestoreAsZero)
+TEST_F (State, RestoredKeysAreNamedOnTheKeyButtons)
 {
-    const char* const cases[] = { "2147483647", "-2147483648", "99999999999", "abc", "1.5", "" };
+    MultiOutSynth saver;
+    saver.keyTrack = 3;
+    saver.applyKeyMenuChoice (2 + 60 - 36);
+    juce::MemoryBlock saved;
+    saver.getStateInformation (saved);
 
-    for (auto* text : cases)
-    {
-        SCOPED_TRACE (text);
-        restore (engine, savedWith (engine, { { "reskit", text } }));
-        EXPECT_EQ (engine.kitNumber.load(), 0);
-    }
+    restore (engine, saved);
 
-    restore (engine, savedWith (engine, { { "reskit", "-5" } }));
-    EXPECT_EQ (engine.kitNumber.load(), -5);
+    EXPECT_EQ (engine.currentNote[2].load(), 60);
+    EXPECT_EQ (engine.keyButtons[2].getButtonText(), saver.keyButtons[2].getButtonText());
+    EXPECT_EQ (engine.keyButtons[2].getButtonText(), MultiOutSynth::nameOfNote (60));
+    EXPECT_EQ (engine.keyButtons[0].getButtonText(), MultiOutSynth::nameOfNote (36));
+}
+
+TEST_F (State, SyncIsSavedAndOldStatesRestoreItOff)
+{
+    const auto on = savedWith (engine, { { "sync", "1" } });
+    const auto old = savedWithout (engine, "sync");
+
+    restore (engine, on);
+    EXPECT_TRUE (engine.syncEnabled.load());
+
+    juce::MemoryBlock again;
+    engine.getStateInformation (again);
+    EXPECT_EQ (xmlOf (again)->getStringAttribute ("sync"), "1");
+
+    restore (engine, old);
+    EXPECT_FALSE (engine.syncEnabled.load());
 }
 
 TEST_F (State, UnplayableRatiosRestoreTheRecordedTempo)

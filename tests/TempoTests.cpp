@@ -4,6 +4,7 @@
 
 #include <SoundTouch.h>
 
+#include <functional>
 #include <optional>
 
 using namespace AudioTestSupport;
@@ -360,4 +361,161 @@ TEST (PitchCorrection, PrepareToPlayEmptiesTheShifterInUse)
     EXPECT_EQ (rig.engine.soundTouch->numSamples(), 0u);
     EXPECT_EQ (rig.engine.soundTouch->numUnprocessedSamples(), 0u);
     EXPECT_EQ (rig.engine.pitchCorrector.getRatioInUse(), 103.0 / 104.0) << "configured for the tempo of the moment";
+}
+
+//==============================================================================
+TEST (Tempo, TheLabelShowsWhatPlaysAfterEveryWayOfLoadingAnEntry)
+{
+    // Seven steps up (110 BPM), then the entry is loaded again in one of the
+    // ways the panel offers; the shown tempo, the step offset and the ratio
+    // must agree, and the next step must go one BPM on from what is shown.
+    const std::pair<const char*, std::function<void (MultiOutSynth&)>> paths[] = {
+        { "LOOPS page",     [] (MultiOutSynth& e) { e.getDloops(); } },
+        { "loop menu",      [] (MultiOutSynth& e) { e.applyLoopMenuChoice (25); } },
+        { "entry steps",    [] (MultiOutSynth& e) { e.kitsDown(); e.kitsUp(); } },
+        { "kit and back",   [] (MultiOutSynth& e) { e.applyKitMenuChoice (1); e.getDloops(); } },
+        { "key change",     [] (MultiOutSynth& e) { e.keyTrack = 2; e.applyKeyMenuChoice (30); } },
+    };
+
+    for (auto& [name, load] : paths)
+    {
+        MultiOutSynth engine;
+        engine.prepareToPlay (44100.0, 512);
+        stepTempo (engine, 7);
+        ASSERT_EQ (engine.bpmLabel.getText(), "110");
+
+        load (engine);
+
+        const auto shown = engine.bpmLabel.getText().getDoubleValue();
+        EXPECT_DOUBLE_EQ (engine.nativeBpm / engine.stretchRatio.load(), shown) << name;
+        EXPECT_EQ (engine.loopLength.load(),
+                   MultiOutSynth::computeLoopLength (engine.sampleSize[0], engine.stretchRatio.load(), 1.0)) << name;
+
+        engine.bpmUp();
+        EXPECT_EQ (engine.bpmLabel.getText(), juce::String ((int) shown + 1)) << name;
+        EXPECT_DOUBLE_EQ (engine.stretchRatio.load(), engine.nativeBpm / (shown + 1)) << name;
+    }
+}
+
+TEST (PitchCorrection, EveryDeviceRateFrom8kTo384kPlaysInTune)
+{
+    for (const auto rate : { 8000.0, 22050.0, 44100.0, 96000.0, 192000.0, 352800.0, 384000.0 })
+    {
+        MultiOutSynth engine;
+        const auto tone = makeWav (sine (441.0, 44100.0, 3 * 44100), 44100.0);
+        engine.prepareToPlay (rate, 512);
+        loadTrack (engine, 0, tone);
+
+        engine.bpmUp();
+        processOneBlock (engine);
+        const auto out = render (engine, (int) rate, 512, { { 0, on (36) } });
+
+        // Past the shifter's latency and the onset of the stretching.
+        const auto start = (int) (rate * 0.3), length = (int) (rate * 0.5);
+        EXPECT_NEAR (measureFrequency (out.getReadPointer (0, start), length, rate), 441.0, 2.0) << rate << " Hz";
+    }
+}
+
+TEST (PitchCorrection, TheHostIsToldTheShiftersLatency)
+{
+    const ScopedWrapperType inHost (juce::AudioProcessor::wrapperType_VST3);
+    ToneRig rig;
+    EXPECT_EQ (rig.engine.getLatencySamples(), 0) << "the recorded tempo bypasses the shifter";
+
+    rig.engine.bpmUp();
+    processOneBlock (rig.engine);
+    const auto latency = rig.engine.pitchCorrector.getLatencyFrames();
+    ASSERT_GT (latency, 0);
+    EXPECT_EQ (rig.engine.getLatencySamples(), latency);
+
+    // The output is late by what was reported (the shifter's overlapping
+    // windows let the first frames through a little early).
+    const auto out = render (rig.engine, 8192, 512, { { 0, on (36) } });
+    EXPECT_NEAR (firstSampleAbove (out, 0, 0.0f), latency, 0.02 * latency);
+
+    rig.engine.prepareToPlay (96000.0, 256);
+    EXPECT_EQ (rig.engine.getLatencySamples(), rig.engine.pitchCorrector.getLatencyFrames());
+
+    rig.engine.bpmDown();
+    EXPECT_EQ (rig.engine.getLatencySamples(), 0);
+}
+
+TEST (PitchCorrection, NothingUncorrectedGoesOutWhileTheShifterIsOnItsWay)
+{
+    ToneRig rig;
+    render (rig.engine, 2048, 512, { { 0, on (36) } });
+
+    // A ratio whose shifter has not been handed over yet.
+    rig.engine.stretchRatio = 103.0 / 110.0;
+    ASSERT_NE (rig.engine.pitchCorrector.getRatioInUse(), 103.0 / 110.0);
+    const auto out = render (rig.engine, 2048, 512, { { 0, on (36) } });
+
+    EXPECT_TRUE (samplesAbove (out, 0, 0.0f).empty());
+    EXPECT_TRUE (samplesAbove (out, 1, 0.0f).empty());
+}
+
+TEST (Tempo, SyncFollowsTheHostTempoAsItChanges)
+{
+    const ScopedWrapperType inHost (juce::AudioProcessor::wrapperType_VST3);
+    MultiOutSynth engine;
+    engine.prepareToPlay (44100.0, 512);
+
+    TestPlayHead head;
+    head.bpm = 120.0;
+    engine.setPlayHead (&head);
+    processOneBlock (engine);
+
+    engine.syncOn();
+    ASSERT_EQ (engine.bpmLabel.getText(), "120");
+
+    // A tempo map: the host's tempo changes, and within a few timer ticks
+    // the next block plays the new one, shifter ready.
+    for (const auto bpm : { 132.5, 90.0, 90.0004, 140.0 })
+    {
+        head.bpm = bpm;
+        processOneBlock (engine);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+
+        const auto expected = bpm == 90.0004 ? 90.0 : bpm;   // rounding noise is no change
+        EXPECT_DOUBLE_EQ (engine.stretchRatio.load(), 103.0 / expected) << bpm;
+        EXPECT_EQ (engine.bpmLabel.getText(), juce::String (expected)) << bpm;
+        processOneBlock (engine);
+        EXPECT_EQ (engine.pitchCorrector.getRatioInUse(), 103.0 / expected) << bpm;
+    }
+
+    // SYNC off: back to the recorded tempo, and host changes are ignored.
+    engine.syncOff();
+    head.bpm = 100.0;
+    processOneBlock (engine);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    EXPECT_EQ (engine.stretchRatio.load(), 1.0);
+    EXPECT_EQ (engine.bpmLabel.getText(), "103");
+
+    engine.setPlayHead (nullptr);
+}
+
+TEST (Tempo, ARestoredSyncFollowsTheHostWithoutAnEditor)
+{
+    const ScopedWrapperType inHost (juce::AudioProcessor::wrapperType_LV2);
+
+    juce::MemoryBlock saved;
+    {
+        MultiOutSynth engine;
+        engine.syncOn();
+        engine.getStateInformation (saved);
+    }
+
+    MultiOutSynth engine;
+    engine.setStateInformation (saved.getData(), (int) saved.getSize());
+    engine.prepareToPlay (44100.0, 512);
+
+    TestPlayHead head;
+    head.bpm = 97.5;
+    engine.setPlayHead (&head);
+    processOneBlock (engine);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+
+    EXPECT_EQ (engine.bpmLabel.getText(), "97.5");
+    EXPECT_DOUBLE_EQ (engine.stretchRatio.load(), 103.0 / 97.5);
+    engine.setPlayHead (nullptr);
 }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <array>
+#include <functional>
+
+//==============================================================================
+/** The on-screen keyboard, played from the computer keyboard the way JUCE's
+    is (keys A, W, S, E, D, F, T, G, Y, H, U, J, K, O, L, P and ; from the
+    base octave up), except that a held key is one press until it is
+    released.
+
+    Window systems repeat a held key; some send each repeat as a release and
+    a new press. In LATCH mode every press toggles its track, so a held key
+    made the track stutter on and off. A released key therefore waits a
+    moment before its note-off goes out: pressed again within that time, it
+    was never released.
+*/
+class ComputerKeyboard : public juce::MidiKeyboardComponent
+{
+public:
+    /** Longer than a repeat's release and press lie apart, far shorter than
+        a player can lift a finger and strike again. */
+    static constexpr juce::uint32 releaseGraceMs = 40;
+
+    ComputerKeyboard (juce::MidiKeyboardState&, Orientation);
+    ~ComputerKeyboard() override;
+
+    /** Hides JUCE's: our own mapping follows this octave. */
+    void setKeyPressBaseOctave (int newOctaveNumber);
+
+    /** Whether a key is held down; asks the window system unless replaced. */
+    std::function<bool (const juce::KeyPress&)> isKeyDown = [] (const juce::KeyPress& key) { return key.isCurrentlyDown(); };
+
+    bool keyStateChanged (bool isKeyDown) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void focusLost (FocusChangeType) override;
+
+    /** Sends the note-offs of keys that have stayed up for the grace time
+        (a timer calls it while any wait). */
+    void sendDueReleases();
+
+private:
+    struct ReleaseTimer : public juce::Timer
+    {
+        explicit ReleaseTimer (ComputerKeyboard& k) : keyboard (k) {}
+        void timerCallback() override { keyboard.sendDueReleases(); }
+        ComputerKeyboard& keyboard;
+    };
+
+    int noteFor (int mappingIndex) const noexcept;
+    void release (int note);
+
+    static constexpr const char* keys = "awsedftgyhujkolp;";
+
+    juce::MidiKeyboardState& keyboardState;
+    int baseOctave = 6;
+    std::array<bool, 128> held {};
+    std::array<juce::uint32, 128> releasedAt {};    // 0: no release pending
+    ReleaseTimer releaseTimer { *this };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComputerKeyboard)
+};
