@@ -1,6 +1,7 @@
 #include "RenderOptions.h"
 #include "SavedStateChecks.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace

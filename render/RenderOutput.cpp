@@ -1,5 +1,8 @@
 #include "RenderOutput.h"
 
+#include <cerrno>
+#include <cstring>
+
 #if JUCE_WINDOWS
  #include <fcntl.h>
  #include <io.h>

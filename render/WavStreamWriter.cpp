@@ -1,5 +1,7 @@
 #include "WavStreamWriter.h"
 
+#include <cstring>
+
 namespace
 {
     constexpr int fmtChunkBytes = 16;
