@@ -352,7 +352,8 @@ TEST (RenderCommand, StandardOutputAndNamedPipesGetACompleteWav)
     ScratchFolder scratch;
     struct Case { const char* script; const char* pipe; };
     const Case cases[] = {
-        { "\"$R\" -q -o - --entry kit --hit 1 --seconds 0.5", nullptr },
+        // Not quiet: the summary must go to standard error, not into the WAV.
+        { "\"$R\" -o - --entry kit --hit 1 --seconds 0.5", nullptr },
         // The renderer writes into the pipe, cat reads it out on standard output.
         { "mkfifo pipe && { cat pipe & \"$R\" -q -o pipe --entry kit --hit 1 --seconds 0.5; s=$?; wait; exit $s; }", "pipe" },
     };
