@@ -110,8 +110,18 @@ namespace
         action.sa_handler = requestStop;
         action.sa_flags = SA_RESETHAND;
         sigemptyset (&action.sa_mask);
-        sigaction (SIGINT, &action, nullptr);
-        sigaction (SIGTERM, &action, nullptr);
+
+        for (auto signalNumber : { SIGINT, SIGTERM })
+        {
+            // A signal ignored from the start (a shell's background job and
+            // Ctrl-C) stays ignored, as the caller wants.
+            struct sigaction previous {};
+
+            if (sigaction (signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+                continue;
+
+            sigaction (signalNumber, &action, nullptr);
+        }
 
         // A reader that goes away, or a file-size limit, is a write error to
         // report, not a silent death that leaves a temporary file behind.

@@ -227,7 +227,12 @@ juce::String RenderOutput::reasonForFailure() const
     else if (auto* file = dynamic_cast<juce::FileOutputStream*> (output.get()))
         reason = file->getStatus().getErrorMessage();
 
-    return "writing " + describe() + " failed" + (reason.isNotEmpty() ? ": " + reason : juce::String());
+    // A write cut short by a full disk or a file-size limit reports no
+    // error of its own; the next one would.
+    if (reason.isEmpty())
+        reason = "not all of the data could be written (is the disk full?)";
+
+    return "writing " + describe() + " failed: " + reason;
 }
 
 juce::String RenderOutput::abandonAfterFailure()

@@ -390,10 +390,12 @@ TEST (RenderCommand, AFullDiskOrAStopLeavesThePreviousFileAndNothingElse)
         // A file-size limit stands in for a full disk: writes fail with EFBIG.
         { "ulimit -f 200 && \"$R\" -q -o groove.wav --entry kit --hit 1 --seconds 10", 1, "writing" },
         // Stopped once the temporary file exists, i.e. while rendering.
-        { "\"$R\" -q -o groove.wav --seconds 3600 & p=$!; "
-          "i=0; until ls -A | grep -q _temp || [ $i -gt 3000 ]; do sleep 0.02; i=$((i+1)); done; kill -INT $p; wait $p", 130, "interrupted" },
-        { "\"$R\" -q -o groove.wav --seconds 3600 & p=$!; "
-          "i=0; until ls -A | grep -q _temp || [ $i -gt 3000 ]; do sleep 0.02; i=$((i+1)); done; kill -TERM $p; wait $p", 143, "interrupted" },
+        // The renderer runs in the foreground (a background job would ignore
+        // SIGINT) under the shell's process id, which the watcher signals.
+        { "(i=0; until ls -A | grep -q _temp || [ $i -gt 3000 ]; do sleep 0.02; i=$((i+1)); done; kill -INT $$) & "
+          "exec \"$R\" -q -o groove.wav --seconds 3600", 130, "interrupted" },
+        { "(i=0; until ls -A | grep -q _temp || [ $i -gt 3000 ]; do sleep 0.02; i=$((i+1)); done; kill -TERM $$) & "
+          "exec \"$R\" -q -o groove.wav --seconds 3600", 143, "interrupted" },
     };
 
     for (auto& c : cases)
