@@ -8,7 +8,6 @@
 #include "WavStreamWriter.h"
 #include "MultiOutSynth.h"
 
-#include <atomic>
 #include <csignal>
 #include <cstdio>
 
@@ -189,8 +188,8 @@ namespace
                   + " s, the render ends at " + juce::String (options.seconds) + " s) and will not sound");
 
         if (schedule.merged > 0)
-            warn (juce::String ((juce::int64) schedule.merged) + " strikes of a track at one instant were left out: "
-                  "no more than " + juce::String (maxStrikesOfANoteAtOneInstant) + " of them can sound");
+            warn (juce::String ((juce::int64) schedule.merged) + " strikes were left out where a track is struck more than "
+                  + juce::String (maxStrikesOfANoteAtOneInstant) + " times at one instant: only the last ones can sound");
     }
 
     int render (const RenderOptions& options, RenderOutput& output)
