@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "AudioTestSupport.h"
 #include "RenderOutput.h"
 #include "RenderSchedule.h"
 #include "WavStreamWriter.h"
@@ -120,6 +121,63 @@ TEST (RenderSchedule, ManyStrikesAtOneInstantKeepTheLastOnesAndTheirParity)
         ASSERT_GE (schedule.strikes.size(), 2u);
         EXPECT_EQ (schedule.strikes[schedule.strikes.size() - 2].velocity, 77);
         EXPECT_EQ (schedule.strikes.back().note, 41);
+    }
+}
+
+TEST (RenderSchedule, LeavingOutStrikesAtOneInstantDoesNotChangeTheSound)
+{
+    // 40 strikes of track 3 at one instant, as given and as scheduled, in
+    // the kit and in the latched loop set (where each strike toggles).
+    for (int entry : { 1, 2 })
+    {
+        auto options = optionsWithHits (std::vector<RenderOptions::Hit> (40, { 0.05, 3, 100 }), 1.0);
+        options.entry = entry;
+
+        if (entry == 2)
+            options.latched = { 1 };
+
+        std::vector<juce::AudioBuffer<float>> renders;
+
+        for (bool merged : { false, true })
+        {
+            MultiOutSynth engine;
+            engine.kitNumber = entry;
+            engine.stretchRatio = 1.0;
+            engine.kits();
+            engine.prepareToPlay (44100.0, 512);
+            engine.loopMode = entry == 2;
+            engine.latchMode = entry == 2;
+
+            std::array<int, 8> trackNotes {};
+
+            for (size_t t = 0; t < trackNotes.size(); ++t)
+                trackNotes[t] = engine.currentNote[t].load();
+
+            const auto schedule = scheduleStrikes (options, trackNotes, totalSamplesOf (options));
+            std::vector<AudioTestSupport::TimedMessage> messages;
+
+            for (auto& strike : schedule.strikes)
+                messages.push_back ({ strike.sample, juce::MidiMessage::noteOn (1, strike.note, strike.velocity) });
+
+            if (! merged)
+            {
+                ASSERT_GT (schedule.merged, 0u);
+
+                // Put back what was left out, where it was: before the rest at that instant.
+                for (size_t i = 0; i < schedule.merged; ++i)
+                    messages.insert (messages.begin() + (entry == 2 ? 1 : 0),
+                                     { 2205, juce::MidiMessage::noteOn (1, trackNotes[2], (juce::uint8) 100) });
+            }
+
+            ASSERT_EQ (messages.size(), merged ? schedule.strikes.size() : options.hits.size() + options.latched.size());
+            renders.push_back (AudioTestSupport::render (engine, 44100, 512, messages));
+        }
+
+        EXPECT_GT (renders[0].getMagnitude (0, 44100), 0.01f) << entry;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 44100; ++i)
+                ASSERT_EQ (renders[0].getSample (ch, i), renders[1].getSample (ch, i)) << "entry " << entry << " sample " << i;
     }
 }
 
