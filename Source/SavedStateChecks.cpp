@@ -282,6 +282,11 @@ namespace
                 if (attributeName.empty())
                     return false;
 
+                // "base64:" alone names a property with no name, which JUCE's
+                // ValueTree cannot hold.
+                if (keyOf (attributeName).empty())
+                    return false;
+
                 attributeKeys.push_back (keyOf (attributeName));
 
                 skipWhitespace();

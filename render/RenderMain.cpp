@@ -3,8 +3,12 @@
 // checks use it as a device-free way to run the real audio callback.
 
 #include "RenderOptions.h"
+#include "RenderOutput.h"
+#include "RenderSchedule.h"
+#include "WavStreamWriter.h"
 #include "MultiOutSynth.h"
 
+#include <csignal>
 #include <cstdio>
 
 #if defined (__GLIBC__)
@@ -101,6 +105,60 @@ namespace
         }
     }
 
+    //==============================================================================
+    /** Ctrl-C or a termination request: the render stops at the next block
+        and removes its unfinished temporary file, so the target is either
+        the finished WAV or what it was before. A second request ends the
+        program at once (the handler is reset after the first). */
+    volatile std::sig_atomic_t stopSignal = 0;
+
+    void requestStop (int signalNumber)
+    {
+        stopSignal = signalNumber;
+    }
+
+    void installSignalHandlers()
+    {
+       #if JUCE_WINDOWS
+        std::signal (SIGINT, requestStop);
+        std::signal (SIGTERM, requestStop);
+       #else
+        // No SA_RESTART: a write blocked on a pipe or an open() waiting for
+        // a pipe's reader returns, and the stop is seen.
+        struct sigaction action {};
+        action.sa_handler = requestStop;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset (&action.sa_mask);
+
+        for (auto signalNumber : { SIGINT, SIGTERM })
+        {
+            // A signal ignored from the start (a shell's background job and
+            // Ctrl-C) stays ignored, as the caller wants.
+            struct sigaction previous {};
+
+            if (sigaction (signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+                continue;
+
+            sigaction (signalNumber, &action, nullptr);
+        }
+
+        // A reader that goes away, or a file-size limit, is a write error to
+        // report, not a silent death that leaves a temporary file behind.
+        std::signal (SIGPIPE, SIG_IGN);
+        std::signal (SIGXFSZ, SIG_IGN);
+       #endif
+    }
+
+    int interruptedStatus (const RenderOutput& output)
+    {
+        const auto what = output.getKind() == RenderOutput::Kind::replaceFile
+                              ? output.describe() + " is left as it was"
+                              : "the WAV written to " + output.describe() + " stops short";
+        std::fprintf (stderr, "ritmolux-render: interrupted; %s\n", what.toRawUTF8());
+        return 128 + (int) stopSignal;
+    }
+
+    //==============================================================================
     class ProgressBar
     {
     public:
@@ -126,8 +184,10 @@ namespace
 
         void finish()
         {
-            if (active)
+            if (active && lastPercent >= 0)
                 std::fprintf (stderr, "\n");
+
+            lastPercent = -1;
         }
 
     private:
@@ -135,8 +195,26 @@ namespace
         int lastPercent = -1;
     };
 
-    int render (const RenderOptions& options)
+    void warn (const juce::String& message)
     {
+        std::fprintf (stderr, "ritmolux-render: warning: %s\n", message.toRawUTF8());
+    }
+
+    void reportSchedule (const StrikeSchedule& schedule, const RenderOptions& options)
+    {
+        if (schedule.pastTheEnd > 0)
+            warn (juce::String ((juce::int64) schedule.pastTheEnd) + (schedule.pastTheEnd == 1 ? " hit lies" : " hits lie")
+                  + " at or after the end of the render (the first at " + juce::String (schedule.firstPastTheEnd)
+                  + " s, the render ends at " + juce::String (options.seconds) + " s) and will not sound");
+
+        if (schedule.merged > 0)
+            warn (juce::String ((juce::int64) schedule.merged) + " strikes were left out where a track is struck more than "
+                  + juce::String (maxStrikesOfANoteAtOneInstant) + " times at one instant: only the last ones can sound");
+    }
+
+    int render (const RenderOptions& options, RenderOutput& output)
+    {
+        const auto startTime = juce::Time::getMillisecondCounterHiRes();
         MultiOutSynth engine;
 
         engine.kitNumber = options.entry;
@@ -172,81 +250,114 @@ namespace
         for (auto& [track, volume] : options.volumes)
             setParameter (engine, "vol" + juce::String (track), volume);
 
-        // Every strike as a note-on at its sample position.
-        struct Event { juce::int64 sample; juce::MidiMessage message; };
-        std::vector<Event> events;
-
         if (! options.latched.empty())
         {
             engine.loopMode = true;
             engine.latchMode = true;
-
-            for (auto track : options.latched)
-                events.push_back ({ 0, juce::MidiMessage::noteOn (1, engine.currentNote[(size_t) track - 1].load(),
-                                                                  (juce::uint8) 100) });
         }
 
-        for (auto& hit : options.hits)
-            events.push_back ({ (juce::int64) std::llround (hit.seconds * options.sampleRate),
-                                juce::MidiMessage::noteOn (1, engine.currentNote[(size_t) hit.track - 1].load(),
-                                                           (juce::uint8) hit.velocity) });
+        std::array<int, 8> noteOfTrack {};
 
-        std::stable_sort (events.begin(), events.end(), [] (auto& a, auto& b) { return a.sample < b.sample; });
+        for (size_t t = 0; t < noteOfTrack.size(); ++t)
+            noteOfTrack[t] = engine.currentNote[t].load();
 
-        options.output.deleteFile();
-        auto stream = options.output.createOutputStream();
+        const auto totalSamples = totalSamplesOf (options);
+        const auto schedule = scheduleStrikes (options, noteOfTrack, totalSamples);
+        reportSchedule (schedule, options);
 
-        if (stream == nullptr)
+        if (stopSignal != 0)
+            return interruptedStatus (output);
+
+        juce::String error;
+
+        if (! output.open (error))
         {
-            std::fprintf (stderr, "ritmolux-render: cannot write %s\n", options.output.getFullPathName().toRawUTF8());
+            if (stopSignal != 0)
+                return interruptedStatus (output);
+
+            std::fprintf (stderr, "ritmolux-render: %s\n", error.toRawUTF8());
             return 1;
         }
 
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), options.sampleRate, 2, options.bitDepth, {}, 0));
-
-        if (writer == nullptr)
-        {
-            std::fprintf (stderr, "ritmolux-render: cannot create a WAV writer for %s\n",
-                          options.output.getFullPathName().toRawUTF8());
-            return 1;
-        }
-
-        stream.release(); // the writer owns the stream now
-
-        const auto totalSamples = (juce::int64) std::llround (options.seconds * options.sampleRate);
-        juce::AudioBuffer<float> block (2, options.blockSize);
-        juce::MidiBuffer midi;
-        size_t nextEvent = 0;
+        WavStreamWriter writer (output.stream(), options.sampleRate, 2, options.bitDepth, totalSamples);
         ProgressBar progress (! options.quiet && RITMOLUX_ISATTY (RITMOLUX_FILENO (stderr)) != 0
                               && options.seconds >= 5.0);
 
+        auto failWriting = [&]
+        {
+            progress.finish();
+
+            if (stopSignal != 0)
+            {
+                output.abandon();
+                return interruptedStatus (output);
+            }
+
+            std::fprintf (stderr, "ritmolux-render: %s\n", output.abandonAfterFailure().toRawUTF8());
+            return 1;
+        };
+
+        if (! writer.writeHeader())
+            return failWriting();
+
+        juce::AudioBuffer<float> block (2, options.blockSize);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+        size_t nextStrike = 0;
+
         for (juce::int64 start = 0; start < totalSamples; start += options.blockSize)
         {
+            if (stopSignal != 0)
+            {
+                progress.finish();
+                output.abandon();
+                return interruptedStatus (output);
+            }
+
             const auto numSamples = (int) juce::jmin ((juce::int64) options.blockSize, totalSamples - start);
             block.setSize (2, numSamples, false, false, true);
             midi.clear();
 
-            while (nextEvent < events.size() && events[nextEvent].sample < start + numSamples)
+            for (; nextStrike < schedule.strikes.size() && schedule.strikes[nextStrike].sample < start + numSamples; ++nextStrike)
             {
-                midi.addEvent (events[nextEvent].message, (int) (events[nextEvent].sample - start));
-                ++nextEvent;
+                const auto& strike = schedule.strikes[nextStrike];
+                midi.addEvent (juce::MidiMessage::noteOn (1, strike.note, strike.velocity), (int) (strike.sample - start));
             }
 
             engine.processBlock (block, midi);
 
-            if (! writer->writeFromAudioSampleBuffer (block, 0, numSamples))
-            {
-                progress.finish();
-                std::fprintf (stderr, "ritmolux-render: writing %s failed\n", options.output.getFullPathName().toRawUTF8());
-                return 1;
-            }
+            if (! writer.write (block, numSamples))
+                return failWriting();
 
             progress.show ((double) (start + numSamples) / (double) totalSamples);
         }
 
         progress.finish();
+
+        if (stopSignal != 0)
+        {
+            output.abandon();
+            return interruptedStatus (output);
+        }
+
+        if (! output.finish (error))
+        {
+            std::fprintf (stderr, "ritmolux-render: %s\n", error.toRawUTF8());
+            return 1;
+        }
+
+        if (! options.quiet)
+        {
+            // On standard error when the WAV itself goes to standard output.
+            const auto summary = "ritmolux-render: wrote " + output.describe() + ": "
+                               + juce::String (options.seconds) + " s, " + juce::String (options.sampleRate) + " Hz, "
+                               + juce::String (options.bitDepth) + "-bit stereo, "
+                               + juce::String ((juce::int64) schedule.strikes.size()) + " strikes, "
+                               + juce::String (writer.getTotalBytes()) + " bytes in "
+                               + juce::String ((juce::Time::getMillisecondCounterHiRes() - startTime) / 1000.0, 2) + " s\n";
+            std::fputs (summary.toRawUTF8(), output.getKind() == RenderOutput::Kind::standardOutput ? stderr : stdout);
+        }
+
         return 0;
     }
 }
@@ -279,11 +390,31 @@ int main (int argc, char* argv[])
         return 0;
     }
 
+    if (options->showVersion)
+    {
+        std::printf ("ritmolux-render %s\n", JucePlugin_VersionString);
+        return 0;
+    }
+
+    const auto kind = RenderOutput::classify (options->output, options->toStandardOutput, options->hitsFile, error);
+
+    if (! kind.has_value())
+    {
+        std::fprintf (stderr, "ritmolux-render: %s\n", error.toRawUTF8());
+        return 2;
+    }
+
+    for (auto& warning : options->warnings)
+        warn (warning);
+
+    installSignalHandlers();
+
    #if defined (__GLIBC__)
     tuneAllocatorForLargeBuffers();
    #endif
 
     // The engine's labels and buttons need JUCE's GUI support, never a window.
     juce::ScopedJuceInitialiser_GUI juce;
-    return render (*options);
+    RenderOutput output (*kind, options->output);
+    return render (*options, output);
 }

@@ -17,7 +17,7 @@ struct RenderOptions
 
     int entry = 2;                // a catalogue entry number (1 = the first kit, 2 = Muz 103)
     std::vector<int> latched;     // loop-set tracks latched from the start (LATCH mode)
-    std::vector<Hit> hits;        // single strikes
+    std::vector<Hit> hits;        // single strikes, in the order given
     std::optional<int> bpm;       // playing tempo; the recorded tempo when absent
     std::vector<int> fxTracks;    // tracks (3 to 6) whose effect chain is on
     std::optional<float> highpass, lowpass, reverb;
@@ -27,17 +27,40 @@ struct RenderOptions
     int blockSize = 512;
     double seconds = 10.0;
     int bitDepth = 16;
-    juce::File output;
+    juce::File output;            // unset when the WAV goes to standard output
+    bool toStandardOutput = false; // -o -
+    juce::File hitsFile;          // unset without --hits-file
     bool showHelp = false;
     bool listEntries = false;     // print the catalogue instead of rendering
+    bool showVersion = false;
     bool quiet = false;
+    juce::StringArray warnings;   // things that will not do what the user may think, said before rendering
 };
 
-/** Parses the arguments (without the program name). On a bad argument,
-    returns nothing and puts a one-line explanation into error. */
+/** Limits on what a hits file may hold, so that a wrong file (a device, a
+    huge log) ends in an error instead of filling the memory. */
+namespace HitsFileLimits
+{
+    constexpr juce::int64 maxBytes = 256 * 1024 * 1024;
+    constexpr int maxLineBytes = 4096;
+    constexpr size_t maxHits = 10'000'000;
+}
+
+/** Parses the arguments (without the program name); --hits-file is read here.
+    On a bad argument, returns nothing and puts a one-line explanation into
+    error. */
 std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, juce::String& error);
 
-/** Reads hits from text lines "SECONDS TRACK [VELOCITY]" ('#' starts a comment). */
+/** Reads hits from text lines "SECONDS TRACK [VELOCITY]" ('#' starts a
+    comment) up to the end of the stream, within HitsFileLimits. Bytes that
+    are not UTF-8 text (a NUL byte, say) are an error naming their line. */
+bool readHitLines (juce::InputStream& input, std::vector<RenderOptions::Hit>& hits, juce::String& error);
+
+/** readHitLines() on a text in memory. */
 bool parseHitLines (const juce::String& text, std::vector<RenderOptions::Hit>& hits, juce::String& error);
+
+/** A piece of the user's input for a message: at most maxChars characters,
+    with "..." when it was longer. */
+juce::String abbreviated (const juce::String& text, int maxChars = 60);
 
 juce::String renderUsage();

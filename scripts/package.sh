@@ -156,8 +156,7 @@ echo "installed: $(dpkg-query -W -f='${Package} ${Version}' ritmolux)," \
 # The tools of the check itself, installed afterwards.
 apt-get install -y -q --no-install-recommends lilv-utils xvfb xauth x11-utils >/dev/null
 
-probe=--help    # ritmolux-render has no --version yet: switch this to --version when it has
-ritmolux-render "$probe" >/tmp/probe.txt
+ritmolux-render --version >/tmp/probe.txt
 head -1 /tmp/probe.txt
 ritmolux-render -q -o /tmp/hit.wav --entry kit --hit 1 --seconds 1
 test "$(stat -c %s /tmp/hit.wav)" -gt 44100

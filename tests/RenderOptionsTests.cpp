@@ -71,8 +71,21 @@ TEST (RenderOptions, RejectsBadArgumentsWithAMessageNamingThem)
         { "-o a.wav --hit 1@2:200", "--hit" },
         { "-o a.wav --hits-file /nonexistent/hits.txt", "hits file" },
         { "-o a.wav --frobnicate 1", "unknown option --frobnicate" },
+        { "-o a.wav --frobnicate", "unknown option --frobnicate" },
+        { "-o a.wav --frobnicate=1", "unknown option --frobnicate" },
         { "-o a.wav stray", "unexpected argument" },
         { "-o", "needs a value" },
+        { "-o a.wav --seconds 1.2.3", "--seconds" },
+        { "-o a.wav --seconds=1.2.3", "--seconds" },
+        { "-o a.wav --latch 1-8", "--latch" },
+        { "-o a.wav --bpm 110x", "--bpm" },
+        { "-o a.wav --rate 48000Hz", "--rate" },
+        { "-o a.wav --volume 3=0.5.1", "--volume" },
+        { "-o a.wav --volume 3", "--volume" },
+        { "-o a.wav --hit 1@1.5.2", "--hit" },
+        { "-o a.wav --hit 1@2:64x", "--hit" },
+        { "-o a.wav --quiet=yes", "--quiet takes no value" },
+        { "-o a.wav -", "unexpected argument" },
     };
 
     for (auto& c : cases)
@@ -135,4 +148,137 @@ TEST (RenderOptions, HitsFileLinesAndTheirErrors)
         EXPECT_FALSE (parseHitLines (bad, ignored, error)) << bad;
         EXPECT_TRUE (error.contains ("line 1")) << bad;
     }
+}
+
+TEST (RenderOptions, TakesOptionEqualsValueStandardOutputAndVersion)
+{
+    juce::String error;
+    const auto o = parse ("--output=- --seconds=2.5 --latch=1,3 --hit=2@0.5:64", error);
+    ASSERT_TRUE (o.has_value()) << error;
+    EXPECT_TRUE (o->toStandardOutput);
+    EXPECT_EQ (o->seconds, 2.5);
+    EXPECT_EQ (o->latched, (std::vector<int> { 1, 3 }));
+    ASSERT_EQ (o->hits.size(), 1u);
+    EXPECT_EQ (o->hits[0].velocity, 64);
+
+    const auto version = parse ("--version", error);
+    ASSERT_TRUE (version.has_value());
+    EXPECT_TRUE (version->showVersion);
+}
+
+TEST (RenderOptions, MessagesShortenWhatTheUserTyped)
+{
+    juce::String error;
+    const auto huge = juce::String::repeatedString ("7", 100000);
+    EXPECT_FALSE (parseRenderOptions ({ "-o", "a.wav", "--seconds", huge }, error).has_value());
+    EXPECT_TRUE (error.contains ("--seconds"));
+    EXPECT_LT (error.length(), 200);
+}
+
+TEST (RenderOptions, WarnsAboutEffectStagesWithoutAnEffectChain)
+{
+    struct Case { const char* commandLine; const char* warning; };
+    const Case cases[] = {
+        { "-o a.wav --reverb 0.2", "--reverb" },
+        { "-o a.wav --highpass 300", "--highpass" },
+        { "-o a.wav --lowpass 5000", "--lowpass" },
+        { "-o a.wav --reverb 0.2 --fx 4", nullptr },
+    };
+
+    for (auto& c : cases)
+    {
+        juce::String error;
+        const auto o = parse (c.commandLine, error);
+        ASSERT_TRUE (o.has_value()) << c.commandLine << ": " << error;
+
+        if (c.warning == nullptr)
+        {
+            EXPECT_TRUE (o->warnings.isEmpty()) << c.commandLine;
+        }
+        else
+        {
+            ASSERT_EQ (o->warnings.size(), 1) << c.commandLine;
+            EXPECT_TRUE (o->warnings[0].startsWith (c.warning) && o->warnings[0].contains ("--fx")) << o->warnings[0];
+        }
+    }
+}
+
+namespace
+{
+    /** An endless stream of one byte pattern, as a device would give. */
+    struct EndlessStream : juce::InputStream
+    {
+        explicit EndlessStream (juce::String patternToRepeat) : pattern (std::move (patternToRepeat)) {}
+
+        int read (void* dest, int numBytes) override
+        {
+            auto* d = static_cast<char*> (dest);
+            const auto* p = pattern.toRawUTF8();
+            const auto length = (juce::int64) pattern.getNumBytesAsUTF8();
+
+            for (int i = 0; i < numBytes; ++i)
+                d[i] = length == 0 ? '\0' : p[(position + i) % length];
+
+            position += numBytes;
+            return numBytes;
+        }
+
+        juce::int64 getTotalLength() override { return -1; }
+        bool isExhausted() override { return false; }
+        juce::int64 getPosition() override { return position; }
+        bool setPosition (juce::int64) override { return false; }
+
+        juce::String pattern;
+        juce::int64 position = 0;
+    };
+}
+
+TEST (RenderOptions, HitsFilesThatAreNoTextEndInAnErrorNamingTheLine)
+{
+    struct Case { std::string bytes; const char* mentions; };
+    const Case cases[] = {
+        { std::string ("0 1\n0.5 2\n1 3\0 garbage\n", 25), "line 3 of the hits file contains a NUL byte" },
+        { "0 1\n\xff\xfe 2\n", "line 2 of the hits file is not UTF-8" },
+        { "0 1\n0.5 2 64\n" + std::string (20 * 1024 * 1024, 'x'), "line 3 of the hits file is longer than" },
+        { "1.2.3 1\n", "line 1 of the hits file is not" },
+    };
+
+    for (auto& c : cases)
+    {
+        juce::MemoryInputStream input (c.bytes.data(), c.bytes.size(), false);
+        std::vector<RenderOptions::Hit> hits;
+        juce::String error;
+
+        EXPECT_FALSE (readHitLines (input, hits, error));
+        EXPECT_TRUE (error.startsWith (c.mentions)) << error;
+        EXPECT_LT (error.length(), 200);
+    }
+}
+
+TEST (RenderOptions, EndlessHitsInputsStopAtTheLimits)
+{
+    // /dev/zero gives NUL bytes; an endless file of comments gives text.
+    EndlessStream zeros ({});
+    EndlessStream comments ("#" + juce::String::repeatedString ("x", 1000) + "\n");
+
+    std::vector<RenderOptions::Hit> hits;
+    juce::String error;
+
+    EXPECT_FALSE (readHitLines (zeros, hits, error));
+    EXPECT_TRUE (error.contains ("NUL")) << error;
+
+    EXPECT_FALSE (readHitLines (comments, hits, error));
+    EXPECT_TRUE (error.contains ("larger than 256 MiB")) << error;
+    EXPECT_LE (comments.position, HitsFileLimits::maxBytes + (1 << 16));
+}
+
+TEST (RenderOptions, HitsFileWithoutFinalNewlineOrWithCrLf)
+{
+    std::vector<RenderOptions::Hit> hits;
+    juce::String error;
+
+    EXPECT_TRUE (parseHitLines ("0 1\r\n0.5 2 90\r\n1 3", hits, error)) << error;
+    ASSERT_EQ (hits.size(), 3u);
+    EXPECT_EQ (hits[1].velocity, 90);
+    EXPECT_EQ (hits[2].track, 3);
 }

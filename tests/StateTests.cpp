@@ -561,6 +561,7 @@ TEST_F (State, BlobsOutsidePlainXmlAreIgnoredWhole)
         { "name beyond ASCII", "<Ritmolux note0=\"60\" n\xC3\xB6te=\"x\"/>" },
         { "same attribute twice", R"(<Ritmolux note0="60" note0="61"/>)" },
         { "binary and plain form of one name", R"(<Ritmolux note0="60" base64:x="1.AA" x="y"/>)" },
+        { "binary attribute without a name", R"(<Ritmolux note0="60" base64:="1.AA"/>)" },
         { "mismatched end tag", R"(<Ritmolux note0="60"><PARAM></PARAMS></Ritmolux>)" },
         { "unterminated tag", R"(<Ritmolux note0="60")" },
         { "unclosed root", R"(<Ritmolux note0="60"><PARAM/>)" },
@@ -758,3 +759,20 @@ TEST (SettingsFile, ThatCannotBeCreatedIsDoneWithout)
     expectEngineWorks (engine);
 }
 #endif
+
+// Inputs the fuzzers once crashed on (tests/state-corpus): each restores
+// without a fault and leaves an engine that saves, restores and plays.
+TEST_F (State, FuzzerFindingsRestoreSafely)
+{
+    const auto files = juce::File (RITMOLUX_STATE_CORPUS_DIR).findChildFiles (juce::File::findFiles, false, "*.state");
+    ASSERT_FALSE (files.isEmpty());
+
+    for (auto& file : files)
+    {
+        SCOPED_TRACE (file.getFileName());
+        juce::MemoryBlock blob;
+        ASSERT_TRUE (file.loadFileAsData (blob));
+        engine.setStateInformation (blob.getData(), (int) blob.getSize());
+        expectEngineWorks (engine);
+    }
+}
