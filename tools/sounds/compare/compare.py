@@ -222,14 +222,14 @@ def describe(x, rate):
     """Pitch (strongest partial), centroid, flatness, attack, 40 dB decay, L/R correlation."""
     x = np.atleast_2d(x.T).T
     mono = x.mean(axis=1)
-    spec = np.abs(np.fft.rfft(mono * np.hanning(len(mono)))) ** 2
+    power = np.abs(np.fft.rfft(mono * np.hanning(len(mono)))) ** 2
     freqs = np.fft.rfftfreq(len(mono), 1.0 / rate)
     band = freqs > 20
-    peak_hz = freqs[band][np.argmax(spec[band])]
+    peak_hz = freqs[band][np.argmax(power[band])]
     # Lowest prominent partial: the lowest local maximum of the (lightly
     # smoothed) spectrum within 15 dB of the strongest, above 30 Hz; for a
     # pitched sound its fundamental.
-    sm = np.convolve(spec, np.ones(5) / 5, mode="same")
+    sm = np.convolve(power, np.ones(5) / 5, mode="same")
     top = sm[freqs > 30].max()
     cand = np.nonzero((freqs[1:-1] > 30) & (sm[1:-1] >= sm[:-2]) & (sm[1:-1] >= sm[2:]) &
                       (sm[1:-1] >= top * 10 ** (-15 / 10)))[0]
