@@ -16,6 +16,10 @@ packages=(
     # tools (jack_rec, jack_midiseq, jack_transport), the LV2 host, window
     # automation, and numpy for the recordings.
     jackd2 jalv lilv-utils xdotool x11-utils python3-numpy
+    # A third real plug-in host (tests/e2e/ardour-host.sh): Ardour 7's
+    # headless session tools, its exporter and VST3 scanner. About 47 MB to
+    # download, 197 MB installed.
+    ardour
 )
 
 missing=()

@@ -12,6 +12,23 @@
       SAMPLES samples (within one audio block, or --slack), N strikes in all;
       each --silent range (measured from when the loop was heard) is silent.
 
+  same REC REF [--tolerance PEAK] [--max-shift SAMPLES]
+      REC is REF sample for sample (a host's offline export of what
+      ritmolux-render renders from the same engine): the same length, and in
+      every 50 ms window the two differ by at most PEAK (default -80 dBFS:
+      24-bit files differ by rounding alone). A strike moved, lost or added, a
+      level off, or a click anywhere fails. The whole recording may be
+      shifted by up to --max-shift samples (default none) against REF.
+
+  tempo REC --from SECONDS --seconds SECONDS --ref NAME=WAV... --expect NAME
+      The part of REC from --from, --seconds long, follows the reference
+      NAME's loudness (10 ms frames, in dB; correlation at least 0.7, within
+      150 ms) clearly better (by 0.2) than every other reference: a stretched
+      loop against the same loop rendered at several tempos (the pitch
+      shifter cuts noise up differently on every pass, so the waveforms
+      themselves need not match). Its first sound
+      comes within 20 ms of --from.
+
   state FILE --expect NAME=VALUE... [--param ID=VALUE...]
       FILE is the standalone wrapper's settings file ("filterState") or an LV2
       state.ttl (JUCE's "StateString"); the engine state inside is decoded and
@@ -193,6 +210,97 @@ def command_loop(args):
     return failures
 
 
+def command_same(args):
+    rec, ref = read_wav(args.rec), read_wav(args.ref)
+    failures = []
+    if len(rec) != len(ref):
+        failures.append(f"{len(rec)} samples, the reference has {len(ref)}")
+    n = min(len(rec), len(ref))
+    sounding = np.nonzero(np.abs(ref[:n]) > SILENCE_PEAK)[0]
+    if len(sounding) == 0:
+        return failures + ["the reference is silent"]
+    rms = lambda x: float(np.sqrt(np.mean(x * x))) if len(x) else 0.0
+    level = rms(rec[:n]) / max(rms(ref[:n]), 1e-12)
+    first = int(sounding[0])
+    template = ref[first:first + int(MATCH_SECONDS * RATE)]
+    pos, corr = best_match(rec, template, first - RATE, first + RATE)
+    shift = 0 if pos is None else pos - first
+    print(f"  {n / RATE:.3f} s, level x{level:.6f} of the reference, first sound at sample {first}; "
+          f"best alignment {shift:+d} samples (correlation {corr:.6f})")
+    if abs(shift) > args.max_shift:
+        failures.append(f"the recording is shifted by {shift:+d} samples")
+        shift = 0
+    elif shift != 0:
+        print(f"  compared with the recording shifted by {-shift:+d} samples")
+    # Compared where both have samples: rec[i + shift] against ref[i].
+    rec = rec[max(0, shift):n + min(0, shift)]
+    ref = ref[max(0, -shift):n - max(0, shift)]
+    n = min(len(rec), len(ref))
+    window = RATE // 20
+    worst, worst_at = 0.0, 0
+    bad = []
+    for start in range(0, n, window):
+        diff = float(np.max(np.abs(rec[start:start + window] - ref[start:start + window])))
+        if diff > worst:
+            worst, worst_at = diff, start
+        if diff > args.tolerance:
+            bad.append((start, diff))
+    print(f"  largest difference {worst:.2e} at {worst_at / RATE:.2f} s; "
+          f"{len(bad)} of {(n + window - 1) // window} windows differ by more than {args.tolerance:.0e}")
+    for start, diff in bad[:10]:
+        print(f"    {start / RATE:7.2f} s: {diff:.2e} (reference peak {float(np.max(np.abs(ref[start:start + window]))):.3f})")
+    if bad:
+        failures.append(f"the recording differs from the reference in {len(bad)} windows, first at {bad[0][0] / RATE:.2f} s")
+    return failures
+
+
+def loudness_db(signal):
+    frame = RATE // 100
+    n = len(signal) // frame
+    energy = np.sqrt(np.mean(signal[:n * frame].reshape(n, frame) ** 2, axis=1))
+    return 20.0 * np.log10(np.maximum(energy, 1e-5))
+
+
+def envelope_correlation(a, b, max_lag):
+    """Best correlation of two loudness envelopes, and the lag (in frames, b
+    later than a when positive) where it is reached."""
+    n = min(len(a), len(b))
+    best = (-1.0, 0)
+    for lag in range(-max_lag, max_lag + 1):
+        x = a[max(0, lag):n + min(0, lag)]
+        y = b[max(0, -lag):n - max(0, lag)]
+        if len(x) > 10 and np.std(x) > 0 and np.std(y) > 0:
+            best = max(best, (float(np.corrcoef(x, y)[0, 1]), lag))
+    return best
+
+
+def command_tempo(args):
+    rec = read_wav(args.rec)
+    start, length = int(args.start * RATE), int(args.seconds * RATE)
+    part = rec[start:start + length]
+    failures = []
+    if len(part) < length:
+        return [f"the recording ends before {args.start + args.seconds:.2f} s"]
+    sounding = np.nonzero(np.abs(part) > SILENCE_PEAK)[0]
+    onset = sounding[0] / RATE if len(sounding) else None
+    print(f"  from {args.start:.3f} s: first sound after {'-' if onset is None else f'{onset * 1000:.1f} ms'}")
+    if onset is None or onset > 0.02:
+        failures.append(f"no sound within 20 ms of {args.start:.3f} s")
+    envelope = loudness_db(part)
+    scores = {}
+    for item in args.ref:
+        name, path = parse_pair(item, "=")
+        scores[name] = envelope_correlation(envelope, loudness_db(read_wav(path)[:length]), 15)
+        print(f"  loudness like {name}: correlation {scores[name][0]:.3f} at {scores[name][1] * 10:+d} ms")
+    best, _ = scores[args.expect]
+    if best < 0.7:
+        failures.append(f"the part does not follow {args.expect} (correlation {best:.3f})")
+    for name, (score, _) in scores.items():
+        if name != args.expect and score > best - 0.2:
+            failures.append(f"the part is as much like {name} ({score:.3f}) as like {args.expect} ({best:.3f})")
+    return failures
+
+
 JUCE_BASE64 = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
 
 
@@ -281,6 +389,19 @@ def main():
                    help="samples a strike may lie off its place (loops are struck again at block starts)")
     p.add_argument("--silent", action="append")
 
+    p = sub.add_parser("same")
+    p.add_argument("rec")
+    p.add_argument("ref")
+    p.add_argument("--tolerance", type=float, default=1e-4)
+    p.add_argument("--max-shift", type=int, default=0)
+
+    p = sub.add_parser("tempo")
+    p.add_argument("rec")
+    p.add_argument("--from", dest="start", type=float, required=True)
+    p.add_argument("--seconds", type=float, required=True)
+    p.add_argument("--ref", action="append", required=True)
+    p.add_argument("--expect", required=True)
+
     p = sub.add_parser("state")
     p.add_argument("file")
     p.add_argument("--expect", action="append")
@@ -288,7 +409,8 @@ def main():
     p.add_argument("--print", action="store_true")
 
     args = parser.parse_args()
-    failures = {"hits": command_hits, "loop": command_loop, "state": command_state}[args.command](args)
+    failures = {"hits": command_hits, "loop": command_loop, "same": command_same,
+                "tempo": command_tempo, "state": command_state}[args.command](args)
     for f in failures:
         print(f"  FAILED: {f}")
     sys.exit(1 if failures else 0)

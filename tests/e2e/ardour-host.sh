@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# The plug-in in Ardour 7 (Debian's ardour package), headless: sessions built
+# with ardour7-lua on Ardour's "None (Dummy)" audio backend and rendered with
+# ardour7-export, offline, so no JACK server, display or real time is needed.
+#
+#   tests/e2e/ardour-host.sh lv2|vst3 BUNDLE RITMOLUX_RENDER
+#
+# 1. Groove: a MIDI track with the plug-in, track 1's volume set to 0.4
+#    through the host, a region holding 16 beats of the benchmark samba
+#    (bench/peers/groove.py) at 105 BPM, exported to a 24-bit WAV. The export
+#    must be ritmolux-render's rendering of the same strikes sample for
+#    sample: every strike in its place, at its level, nothing added (no
+#    click). Then the session is opened again: Ardour must see the region's
+#    notes, and the plug-in's state saved anew must keep the volume.
+# 2. SYNC (LV2, whose saved state is a file we can edit; hosts reach SYNC
+#    through the state alone): the session's saved state gets SYNC on, the
+#    tempo map is 140 BPM for 8 beats, then 120 BPM; track 1's key is held,
+#    struck again at the change and 4 beats later. Reopened and saved by
+#    Ardour, the state must still have SYNC on and the session's tempo; in
+#    the export the first strike plays the loop at 140 BPM and the last at
+#    120 BPM, each on its beat (Ardour compensates the shifter's latency).
+#
+# Every Ardour call has a time limit and one retry: its exporter now and then
+# hangs on the dummy backend. Exit status: 0 passed, 1 failed, 77 skipped
+# (Ardour is not installed).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
+source "$here/lib.sh"
+
+format=${1:?usage: ardour-host.sh lv2|vst3 BUNDLE RITMOLUX_RENDER}
+bundle=${2:?usage: ardour-host.sh lv2|vst3 BUNDLE RITMOLUX_RENDER}
+render=${3:?usage: ardour-host.sh lv2|vst3 BUNDLE RITMOLUX_RENDER}
+
+e2e_init "ardour-$format"
+for tool in ardour7-lua ardour7-export ardour7-new_session; do
+    command -v "$tool" >/dev/null 2>&1 || e2e_skip "$tool not found (scripts/setup.sh installs Debian's ardour)"
+done
+e2e_require timeout "$e2e_python"
+[ -d "$bundle" ] || e2e_fail "no bundle at $bundle"
+[ -x "$render" ] || e2e_fail "no ritmolux-render at $render"
+w=$e2e_work
+failed=0
+checks() { "$e2e_python" "$here/checks.py" "$@" || failed=1; }
+edit() { "$e2e_python" "$here/ardour_session.py" "$@"; }
+
+# Only our plug-in where Ardour looks: LV2 on LV2_PATH, VST3 in the private
+# HOME's ~/.vst3, indexed once by Ardour's own scanner (Ardour loads a VST3
+# only from its scan cache).
+case "$format" in
+    lv2)
+        mkdir -p "$w/lv2"
+        ln -s "$(cd "$bundle" && pwd)" "$w/lv2/Ritmolux.lv2"
+        export LV2_PATH=$w/lv2
+        ardour_format=LV2 plugin=urn:quendrel:ritmolux volume=vol1 ;;
+    vst3)
+        mkdir -p "$HOME/.vst3"
+        ln -s "$(cd "$bundle" && pwd)" "$HOME/.vst3/Ritmolux.vst3"
+        ardour_format=VST3 plugin=Ritmolux volume="vol 1" ;;
+    *) e2e_fail "unknown plug-in format $format" ;;
+esac
+
+# ardour_call NAME SECONDS CMD...: runs CMD with a time limit, once more when
+# it fails or hangs; its output goes to NAME.log (and NAME-2.log).
+ardour_call()
+{
+    local name=$1 limit=$2 status
+    shift 2
+    for attempt in 1 2; do
+        local log="$w/$name.log" t0
+        [ "$attempt" = 1 ] || log="$w/$name-2.log"
+        t0=$(e2e_now)
+        status=0
+        timeout -k 10 "$limit" "$@" >"$log" 2>&1 || status=$?
+        e2e_log "$name: status $status after $(awk -v a="$t0" -v b="$(e2e_now)" 'BEGIN { printf "%.1f", b - a }') s (attempt $attempt)"
+        [ "$status" -eq 0 ] && return 0
+        [ "$status" -eq 124 ] && e2e_log "$name: no answer in $limit s"
+    done
+    tail -n 20 "$log" >&2
+    return 1
+}
+
+if [ "$format" = vst3 ]; then
+    LD_LIBRARY_PATH=/usr/lib/ardour7${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} \
+        ardour_call vst3-scan 120 /usr/lib/ardour7/ardour-vst3-scanner -f "$HOME/.vst3/Ritmolux.vst3" \
+        || e2e_fail "Ardour's VST3 scanner cannot index the bundle"
+fi
+
+# new_session NAME TEMPI [PARAM=VALUE...]: an empty 44.1 kHz session with the
+# plug-in on a MIDI track.
+new_session()
+{
+    local name=$1 tempi=$2
+    shift 2
+    rm -rf "${w:?}/$name"
+    ardour_call "$name-new" 120 ardour7-new_session -s 44100 "$w/$name" "$name" \
+        || e2e_fail "ardour7-new_session cannot create a session"
+    ardour_call "$name-build" 180 ardour7-lua "$here/ardour/session.lua" build "$w/$name" "$name" \
+        "$ardour_format" "$plugin" "$tempi" "$@" \
+        || e2e_fail "ardour7-lua cannot build the session (see $w/$name-build.log)"
+    grep '^set ' "$w/$name-build.log" || true
+}
+
+# export_session NAME: the session range to NAME.wav, 24 bits.
+export_session()
+{
+    rm -f "$w/$1.wav"
+    ardour_call "$1-export" 150 ardour7-export -b 24 -o "$w/$1.wav" "$w/$1" "$1" \
+        && [ -s "$w/$1.wav" ] || e2e_fail "ardour7-export wrote no $1.wav (see $w/$1-export.log)"
+}
+
+# inspect_session NAME: opens it again, prints what Ardour sees, saves it.
+inspect_session()
+{
+    ardour_call "$1-inspect" 180 ardour7-lua "$here/ardour/session.lua" inspect "$w/$1" "$1" save \
+        || e2e_fail "ardour7-lua cannot open the saved session (see $w/$1-inspect.log)"
+    grep -E '^(tempo|region|param) ' "$w/$1-inspect.log" | sed 's/^/  /'
+}
+
+# The plug-in's state as the session names it now (LV2: a state folder of
+# the plug-in's own).
+lv2_state() { edit statefile "$w/$1" "$1"; }
+
+# ----------------------------------------------------------- 1. the groove
+bpm=105            # a sixteenth is 6300 samples exactly: no rounding anywhere
+beats=16
+new_session groove "$bpm" "$volume=0.4"
+edit groove "$w/groove" groove --bpm "$bpm" --beats "$beats" --hits "$w/groove.hits"
+export_session groove
+seconds=$(awk -v b="$beats" -v t="$bpm" 'BEGIN { printf "%.9f", b * 60 / t }')
+"$render" -q -o "$w/groove-reference.wav" --hits-file "$w/groove.hits" --volume 1=0.4 \
+    --seconds "$seconds" --bits 24
+e2e_log "groove export against ritmolux-render's rendering of the same strikes:"
+# Ardour's exporter now and then starts the range a few samples early (16,
+# seen once in several exports of one unchanged session, on a busy machine):
+# the whole file may shift by up to 64 samples (1.5 ms), every strike
+# against the others not at all.
+checks same "$w/groove.wav" "$w/groove-reference.wav" --max-shift 64
+
+e2e_log "the groove session opened again:"
+inspect_session groove
+notes=$(wc -l <"$w/groove.hits")
+grep -q "^region notes 0 $(awk -v s="$seconds" 'BEGIN { printf "%d", s * 44100 + 0.5 }') notes $notes\$" "$w/groove-inspect.log" \
+    || { e2e_log "Ardour does not see the $notes notes of the region"; failed=1; }
+if [ "$format" = lv2 ]; then
+    checks state "$(lv2_state groove)" --expect sync=0 --param vol1=0.4
+fi
+
+# -------------------------------------------------------------- 2. SYNC
+if [ "$format" = lv2 ]; then
+    tempi=140:8,120:4,120:8
+    new_session sync "$tempi"
+    edit hold "$w/sync" sync --tempo "$tempi" --note 36
+    edit state "$w/sync" sync --set sync=1
+    e2e_log "the SYNC session opened again:"
+    inspect_session sync
+    # Saved with the tempo at the session's start.
+    checks state "$(lv2_state sync)" --expect sync=1 --expect resrat="$(awk 'BEGIN { printf "%.6f", 103 / 140 }')"
+    export_session sync
+    for t in 140 120 103; do
+        "$render" -q -o "$w/track1-$t.wav" --hit 1 --bpm "$t" --seconds 4.5 --bits 24
+    done
+    refs=(--ref 140="$w/track1-140.wav" --ref 120="$w/track1-120.wav" --ref 103="$w/track1-103.wav")
+    e2e_log "SYNC: the first strike, at 140 BPM"
+    checks tempo "$w/sync.wav" --from 0 --seconds 3.4 "${refs[@]}" --expect 140
+    # The strike at the change may still start at the old tempo (the new one
+    # is taken at a block boundary once the message thread has built the
+    # shifter for it); four beats later the loop must play at the new one.
+    e2e_log "SYNC: the strike four beats after the change to 120 BPM"
+    checks tempo "$w/sync.wav" --from "$(awk 'BEGIN { printf "%.6f", (8 * 60 / 140) + (4 * 60 / 120) }')" \
+        --seconds 3.9 "${refs[@]}" --expect 120
+fi
+
+# The plug-in's own debug checks in every Ardour run. Ardour deactivates a
+# VST3's event bus while the plug-in is still active when it unloads it,
+# which JUCE's VST3 wrapper asserts against (activateBus: "The host is
+# misbehaving!", line 3142 of Debian's JUCE 7.0.5): a host fault, tolerated
+# there and only there.
+host_fault="JUCE Assertion failure in juce_VST3_Wrapper.cpp:3142"
+for log in "$w"/*.log; do
+    n=$(grep -c -F "$host_fault" "$log" || true)
+    [ "$n" -eq 0 ] || e2e_log "$(basename "$log"): Ardour's VST3 bus deactivation tripped JUCE's assertion $n time(s) (tolerated)"
+    other=$(grep "JUCE Assertion failure" "$log" | grep -v -F "$host_fault" || true)
+    if [ -n "$other" ]; then
+        echo "$other" | head -5
+        e2e_log "$(basename "$log") has JUCE assertions"
+        failed=1
+    fi
+    if grep -q "Leaked objects detected" "$log"; then
+        grep -A3 "Leaked objects detected" "$log" | head -8
+        e2e_log "$(basename "$log") reports leaked objects"
+        failed=1
+    fi
+done
+
+[ "$failed" -eq 0 ] || e2e_fail "see above"
+e2e_log "passed"
