@@ -111,6 +111,9 @@ if mode == "build" then
 	for key, _ in pairs(wanted) do
 		fail("the plug-in has no parameter " .. key .. " (it has " .. table.concat(known, ", ") .. ")")
 	end
+	-- An LV2 host passes a new value to the plug-in in its next process
+	-- cycle; saved before that, the state would still hold the old one.
+	ARDOUR.LuaAPI.usleep(1000000)
 	Session:save_state("", false, false, false, false, false)
 
 elseif mode == "inspect" then
