@@ -20,8 +20,9 @@
 #    103 or another tempo, and on the beat (Ardour compensates the pitch
 #    shifter's latency).
 #
-# Every Ardour call has a time limit and one retry: its exporter now and then
-# hangs on the dummy backend. Exit status: 0 passed, 1 failed, 77 skipped
+# Every Ardour call has a time limit and is tried again when it fails or
+# hangs (an export up to twice: its exporter now and then hangs on the dummy
+# backend). Exit status: 0 passed, 1 failed, 77 skipped
 # (Ardour is not installed).
 set -euo pipefail
 
@@ -61,15 +62,16 @@ case "$format" in
     *) e2e_fail "unknown plug-in format $format" ;;
 esac
 
-# ardour_call NAME SECONDS CMD...: runs CMD with a time limit, once more when
-# it fails or hangs; its output goes to NAME.log (and NAME-2.log).
+# ardour_call NAME SECONDS TRIES CMD...: runs CMD with a time limit, again
+# when it fails or hangs, at most TRIES times; its output goes to NAME.log
+# (NAME-2.log, ...).
 ardour_call()
 {
-    local name=$1 limit=$2 status
-    shift 2
-    for attempt in 1 2; do
+    local name=$1 limit=$2 tries=$3 status
+    shift 3
+    for ((attempt = 1; attempt <= tries; ++attempt)); do
         local log="$w/$name.log" t0
-        [ "$attempt" = 1 ] || log="$w/$name-2.log"
+        [ "$attempt" = 1 ] || log="$w/$name-$attempt.log"
         t0=$(e2e_now)
         status=0
         timeout -k 10 "$limit" "$@" >"$log" 2>&1 || status=$?
@@ -83,7 +85,7 @@ ardour_call()
 
 if [ "$format" = vst3 ]; then
     LD_LIBRARY_PATH=/usr/lib/ardour7${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} \
-        ardour_call vst3-scan 120 /usr/lib/ardour7/ardour-vst3-scanner -f "$HOME/.vst3/Ritmolux.vst3" \
+        ardour_call vst3-scan 120 2 /usr/lib/ardour7/ardour-vst3-scanner -f "$HOME/.vst3/Ritmolux.vst3" \
         || e2e_fail "Ardour's VST3 scanner cannot index the bundle"
 fi
 
@@ -94,26 +96,29 @@ new_session()
     local name=$1 tempi=$2
     shift 2
     rm -rf "${w:?}/$name"
-    ardour_call "$name-new" 120 ardour7-new_session -s 44100 "$w/$name" "$name" \
+    ardour_call "$name-new" 120 2 ardour7-new_session -s 44100 "$w/$name" "$name" \
         || e2e_fail "ardour7-new_session cannot create a session"
-    ardour_call "$name-build" 180 ardour7-lua "$here/ardour/session.lua" build "$w/$name" "$name" \
+    ardour_call "$name-build" 180 2 ardour7-lua "$here/ardour/session.lua" build "$w/$name" "$name" \
         "$ardour_format" "$plugin" "$tempi" "$@" \
         || e2e_fail "ardour7-lua cannot build the session (see $w/$name-build.log)"
     grep '^set ' "$w/$name-build.log" || true
 }
 
-# export_session NAME: the session range to NAME.wav, 24 bits.
+# export_session NAME: the session range to NAME.wav, 24 bits. An export
+# takes 5-30 s here; about one in eight hangs for good inside Ardour (its
+# main thread waits for the butler thread, which waits in its transport
+# work), so a hung one is ended after two minutes and tried up to twice more.
 export_session()
 {
     rm -f "$w/$1.wav"
-    ardour_call "$1-export" 150 ardour7-export -b 24 -o "$w/$1.wav" "$w/$1" "$1" \
+    ardour_call "$1-export" 120 3 ardour7-export -b 24 -o "$w/$1.wav" "$w/$1" "$1" \
         && [ -s "$w/$1.wav" ] || e2e_fail "ardour7-export wrote no $1.wav (see $w/$1-export.log)"
 }
 
 # inspect_session NAME: opens it again, prints what Ardour sees, saves it.
 inspect_session()
 {
-    ardour_call "$1-inspect" 180 ardour7-lua "$here/ardour/session.lua" inspect "$w/$1" "$1" save \
+    ardour_call "$1-inspect" 180 2 ardour7-lua "$here/ardour/session.lua" inspect "$w/$1" "$1" save \
         || e2e_fail "ardour7-lua cannot open the saved session (see $w/$1-inspect.log)"
     grep -E '^(tempo|region|param) ' "$w/$1-inspect.log" | sed 's/^/  /'
 }
