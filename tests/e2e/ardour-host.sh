@@ -7,11 +7,13 @@
 #
 # 1. Groove: a MIDI track with the plug-in, track 1's volume set to 0.4
 #    through the host, a region holding 16 beats of the benchmark samba
-#    (bench/peers/groove.py) at 105 BPM, exported to a 24-bit WAV. The export
+#    (bench/peers/groove.py) at 105 BPM on the plug-in's default loop set
+#    (every strike restarts its track's loop), exported to a 24-bit WAV. The export
 #    must be ritmolux-render's rendering of the same strikes sample for
 #    sample: every strike in its place, at its level, nothing added (no
 #    click). Then the session is opened again: Ardour must see the region's
-#    notes, and the plug-in's state saved anew must keep the volume.
+#    notes, and the volume must come back (VST3: Ardour's control shows it;
+#    LV2: the plug-in's state as Ardour saves it anew holds it).
 # 2. SYNC (LV2, whose saved state is a file we can edit; hosts reach SYNC
 #    through the state alone): the session's saved state gets SYNC on, the
 #    session plays at 140 BPM and track 1's key is held for 8 beats.
@@ -22,8 +24,8 @@
 #
 # Every Ardour call has a time limit and is tried again when it fails or
 # hangs (an export up to twice: its exporter now and then hangs on the dummy
-# backend). Exit status: 0 passed, 1 failed, 77 skipped
-# (Ardour is not installed).
+# backend). Exit status: 0 passed, 1 failed, 77 skipped (Ardour is not
+# installed).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -150,6 +152,15 @@ grep -q "^region notes 0 $(awk -v s="$seconds" 'BEGIN { printf "%d", s * 44100 +
     || { e2e_log "Ardour does not see the $notes notes of the region"; failed=1; }
 if [ "$format" = lv2 ]; then
     checks state "$(lv2_state groove)" --expect sync=0 --param vol1=0.4
+    # Not checked: Ardour 7.3 shows an LV2 plug-in's numeric properties
+    # (JUCE's LV2 parameters) only as the values it set itself in this run.
+    # It saves none of them, takes no notice of the values the plug-in
+    # announces, so after reopening its controls read 0 (listed above)
+    # whatever the plug-in plays; the state and the export hold the truth.
+else
+    # A VST3 host asks the plug-in: the reopened session shows the volume.
+    grep -q "^param $volume 0.400000\$" "$w/groove-inspect.log" \
+        || { e2e_log "reopened, Ardour does not show $volume = 0.4"; failed=1; }
 fi
 
 # -------------------------------------------------------------- 2. SYNC

@@ -9,7 +9,8 @@
 --       host and saves.
 --   session.lua inspect DIR NAME [save]
 --       Opens the session, lets the engine run for a moment and prints what
---       the host sees: the tempo, every MIDI region with its notes, and every
+--       the host sees: the tempo at each region's ends, every MIDI region
+--       with its position, length and number of notes, and every
 --       plug-in parameter ("param NAME VALUE"). With "save", saves it again,
 --       so that the plug-in writes its state anew.
 --
@@ -22,8 +23,8 @@ local loaded = false
 
 local function fail(message)
 	print("FAILED: " .. message)
-	-- Closing the session unloads the plug-in, so that its own checks at
-	-- destruction (leaks) report only faults of its own.
+	-- The session is closed as at a normal end, so that the plug-in is
+	-- released before the process ends.
 	if loaded then
 		close_session()
 	end
@@ -127,10 +128,6 @@ elseif mode == "inspect" then
 			for _, at in ipairs({0, region:length():samples() - 1}) do
 				print(string.format("tempo at %d: %.3f", at, map:quarters_per_minute_at(Temporal.timepos_t(at))))
 			end
-		end
-	end
-	for track in Session:get_tracks():iter() do
-		for region in track:to_track():playlist():region_list():iter() do
 			local midi = region:to_midiregion()
 			if not midi:isnil() then
 				local notes = 0
