@@ -50,12 +50,13 @@ namespace
         kitLoopSteps,       // effects, kit and recorded loop set in turn
         loopLoopSteps,      // effects, two scored loop sets in turn
         keyChanges,         // effects, tracks given other keys and back
+        keyPresses,         // effects, track 8's key pressed and released on the keyboard
         machine,            // no engine: fixed arithmetic, timed the same way
         numModes
     };
 
     const char* const modeNames[] = { "latched", "effects", "stretched", "tempo_steps",
-                                      "kit_loop_steps", "loop_loop_steps", "key_changes", "machine" };
+                                      "kit_loop_steps", "loop_loop_steps", "key_changes", "key_presses", "machine" };
 
     // How long the message thread runs its dispatch loop between two steps.
     int stepIntervalMs (Mode mode)
@@ -64,6 +65,7 @@ namespace
         {
             case tempoSteps:    return 40;
             case keyChanges:    return 20;
+            case keyPresses:    return 5;
             case kitLoopSteps:
             case loopLoopSteps: return 30;
             default:            return 50;
@@ -228,6 +230,12 @@ namespace
                 engine.applyKeyMenuChoice (even ? 25 : 1);
                 break;
             }
+
+            case keyPresses:
+                // What the on-screen keyboard and the computer keys do.
+                if (even) engine.keyboardState.noteOn (1, trackNotes[7], 1.0f);
+                else      engine.keyboardState.noteOff (1, trackNotes[7], 0.0f);
+                break;
 
             case latched:
             case effects:
