@@ -103,7 +103,7 @@ void MultiOutSynth::processSlice (juce::AudioBuffer<float>& buffer, int startSam
 
     for (const auto index : effectTrackIndices)
     {
-        synths[(size_t) index].renderNextBlock (trackBuffer, triggerMidi, 0, numSamples);
+        synths[(size_t) index].renderTrack (trackBuffer, triggerMidi, 0, numSamples);
         processEffectChain (index + 1, trackBuffer, numSamples);
 
         mix.addFrom (0, 0, trackBuffer, 0, 0, numSamples);
@@ -112,7 +112,7 @@ void MultiOutSynth::processSlice (juce::AudioBuffer<float>& buffer, int startSam
     }
 
     for (const auto index : dryTrackIndices)
-        synths[(size_t) index].renderNextBlock (mix, triggerMidi, 0, numSamples);
+        synths[(size_t) index].renderTrack (mix, triggerMidi, 0, numSamples);
 
     // The new rate applies from the next slice on; a changed rate silences
     // the sounding voices (the tempo step cuts the loops until their next

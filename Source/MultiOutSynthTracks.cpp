@@ -35,31 +35,25 @@ void MultiOutSynth::updateReader (int trackIndex)
     juce::BigInteger notes;
     notes.setBit (note);
 
-    // Decode before touching the synthesiser, so that the audio thread only
-    // ever waits for the synthesiser's lock for the two quick list edits below.
     juce::SynthesiserSound::Ptr sound (new TrackSound ("Voice", *reader, notes, note,
                                                        attackSeconds, releaseSeconds, maxSampleSeconds));
 
-    auto& synth = synths[i];
-
-    if (synth.getNumSounds() > 0)
-        synth.removeSound (0);
-
-    // A voice may still be playing the old sound; it is kept here until no
-    // voice does, so that its memory is never freed on the audio thread.
+    // The audio thread may still hold the old sound (it takes the new one at
+    // its next block) and a voice may still play it; it is kept here until
+    // neither does, so that its memory is never freed on the audio thread.
     if (sounds[i] != nullptr)
         retiredSounds.add (sounds[i]);
 
-    purgeRetiredSounds();
-
     sounds[i] = sound;
-    synth.addSound (sounds[i]);
+    synths[i].setTrackSound (sounds[i]);
+
+    purgeRetiredSounds();
 }
 
 void MultiOutSynth::purgeRetiredSounds()
 {
-    // Once the synthesiser has dropped a sound, no voice can start it again:
-    // a count of 1 (ours) means it is free to go, and stays so.
+    // Once the synthesiser's audio side has dropped a sound, no voice can
+    // start it again: a count of 1 (ours) means it is free to go, and stays so.
     for (int i = retiredSounds.size(); --i >= 0;)
         if (retiredSounds.getObjectPointerUnchecked (i)->getReferenceCount() == 1)
             retiredSounds.remove (i);

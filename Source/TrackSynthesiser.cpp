@@ -1,10 +1,87 @@
-// Voice stealing for the track synthesisers, without allocation.
+// The track synthesisers: voice stealing without allocation, and sounds
+// replaced without a lock shared with the audio thread.
 
 #include "TrackSynthesiser.h"
 
 #include <algorithm>
 #include <array>
 
+TrackSynthesiser::~TrackSynthesiser()
+{
+    if (auto* waiting = handedOver.exchange (nullptr))
+        waiting->decReferenceCount();
+}
+
+void TrackSynthesiser::setTrackSound (const juce::SynthesiserSound::Ptr& sound)
+{
+    jassert (sound != nullptr);
+
+    if (sound == nullptr)
+        return;
+
+    // The audio thread never reads this list once a track sound is in play,
+    // so it is edited without the lock (set() keeps the list's storage).
+    if (sounds.isEmpty())
+        sounds.add (sound);
+    else
+        sounds.set (0, sound);
+
+    sound->incReferenceCount();
+
+    // One the audio thread never took is let go of here, on this thread.
+    if (auto* neverTaken = handedOver.exchange (sound.get()))
+        neverTaken->decReferenceCount();
+}
+
+void TrackSynthesiser::takeHandedOverSound() noexcept
+{
+    if (auto* next = handedOver.exchange (nullptr))
+    {
+        // The previous sound is released here, but never for the last time:
+        // the caller of setTrackSound() still holds it (see the class notes).
+        playingSound = juce::SynthesiserSound::Ptr (next);
+        next->decReferenceCountWithoutDeleting();
+    }
+}
+
+void TrackSynthesiser::renderTrack (juce::AudioBuffer<float>& outputAudio, const juce::MidiBuffer& inputMidi,
+                                    int startSample, int numSamples)
+{
+    {
+        const juce::ScopedLock sl (lock);
+        takeHandedOverSound();
+    }
+
+    renderNextBlock (outputAudio, inputMidi, startSample, numSamples);
+}
+
+void TrackSynthesiser::noteOn (int midiChannel, int midiNoteNumber, float velocity)
+{
+    const juce::ScopedLock sl (lock);
+    takeHandedOverSound();
+
+    if (playingSound == nullptr)
+    {
+        juce::Synthesiser::noteOn (midiChannel, midiNoteNumber, velocity);
+        return;
+    }
+
+    // JUCE's note-on, for the one sound.
+    auto* sound = playingSound.get();
+
+    if (! (sound->appliesToNote (midiNoteNumber) && sound->appliesToChannel (midiChannel)))
+        return;
+
+    // A note still ringing (held by a pedal) is stopped first.
+    for (auto* voice : voices)
+        if (voice->getCurrentlyPlayingNote() == midiNoteNumber && voice->isPlayingChannel (midiChannel))
+            voice->stopNote (1.0f, true);
+
+    startVoice (findFreeVoice (sound, midiChannel, midiNoteNumber, isNoteStealingEnabled()),
+                sound, midiChannel, midiNoteNumber, velocity);
+}
+
+//==============================================================================
 juce::SynthesiserVoice* TrackSynthesiser::findVoiceToSteal (juce::SynthesiserSound* soundToPlay,
                                                             int midiChannel, int midiNoteNumber) const
 {

@@ -3,15 +3,33 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <atomic>
+
 //==============================================================================
 /** The synthesiser of one track: JUCE's, with a voice-stealing search that
-    never touches the heap.
+    never touches the heap, and a track sound that the message thread replaces
+    without ever holding a lock the audio thread waits for.
 
     JUCE 7's own search empties its list of candidate voices with clear(),
     which frees the list, so every stolen voice cost an allocation and a
     release on the audio thread (two voices per track are stolen from whenever
     a loop is struck again while both still sound). This one makes the same
     choice with the candidates on the stack.
+
+    JUCE's removeSound() and addSound() take the lock under which the audio
+    thread renders; a message thread that the system suspends while holding it
+    (a busy machine does that) stalls the audio callback for as long. So the
+    track's sound travels through a one-slot hand-over instead: setTrackSound()
+    leaves it there, and the thread that renders takes it at its next block or
+    note-on, whichever comes first. JUCE's sound list then only serves the
+    message thread's view (getSound, getNumSounds); note-ons use the sound
+    taken over. A synthesiser never given a track sound plays the sounds added
+    the usual way, exactly as JUCE's does.
+
+    Whoever calls setTrackSound() must keep its own reference to every sound it
+    hands over until the audio thread has let go of it (until the reference
+    count shows that only the caller holds it), so that the audio thread never
+    releases a last reference.
 */
 class TrackSynthesiser : public juce::Synthesiser
 {
@@ -19,9 +37,32 @@ public:
     /** More voices than this fall back to JUCE's search. */
     static constexpr int maxVoicesSearchedOnStack = 16;
 
+    ~TrackSynthesiser() override;
+
+    /** Message thread: makes `sound` (not null) the track's one sound, for the
+        notes started from the next block on. Never waits for the audio thread. */
+    void setTrackSound (const juce::SynthesiserSound::Ptr& sound);
+
+    /** Audio thread: renderNextBlock() with the newest track sound taken over
+        first, so that a replaced sound is let go of within one block. */
+    void renderTrack (juce::AudioBuffer<float>& outputAudio, const juce::MidiBuffer& inputMidi,
+                      int startSample, int numSamples);
+
+    void noteOn (int midiChannel, int midiNoteNumber, float velocity) override;
+
 protected:
     juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay,
                                               int midiChannel, int midiNoteNumber) const override;
+
+private:
+    /** Rendering thread: takes the sound waiting in the slot, if any. */
+    void takeHandedOverSound() noexcept;
+
+    // Holds one reference of its own while a sound waits in it.
+    std::atomic<juce::SynthesiserSound*> handedOver { nullptr };
+
+    // The track sound note-ons play; only the rendering thread touches it.
+    juce::SynthesiserSound::Ptr playingSound;
 };
 
 //==============================================================================

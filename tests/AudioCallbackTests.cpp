@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "AudioTestSupport.h"
 #include "TriggerStage.h"
@@ -804,3 +807,55 @@ INSTANTIATE_TEST_SUITE_P (TrackVoice, TrackVoiceAgainstJuce, ::testing::Values (
     VoiceCase { "WithAttack", 2, 44100.0, { 60 }, 0.005, 512, 2 },
     VoiceCase { "MonoOutput", 2, 44100.0, { 60, 62 }, 0.0, 256, 1 }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+namespace
+{
+    // The lock juce::Synthesiser renders under, reached through a pointer to
+    // its protected member.
+    struct SynthesiserLock : TrackSynthesiser
+    {
+        static constexpr auto member = &SynthesiserLock::lock;
+    };
+}
+
+TEST (TrackSynthesiser, ASoundIsReplacedWithoutWaitingForTheAudioThread)
+{
+    MultiOutSynth engine;
+    engine.prepareToPlay (44100.0, 512);
+    auto& renderLock = engine.synths[0].*SynthesiserLock::member;
+
+    // The audio thread in the middle of rendering track 1, for up to 5 s.
+    std::atomic<bool> holding { false }, letGo { false };
+    std::thread audioThread ([&]
+    {
+        const juce::ScopedLock sl (renderLock);
+        holding = true;
+
+        for (int i = 0; i < 500 && ! letGo; ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    });
+
+    while (! holding)
+        std::this_thread::yield();
+
+    const auto start = std::chrono::steady_clock::now();
+    engine.noteSetting[0] = 50;
+    engine.updateReader1();
+    const auto waited = std::chrono::steady_clock::now() - start;
+
+    letGo = true;
+    audioThread.join();
+
+    EXPECT_LT (waited, std::chrono::seconds (1));
+    EXPECT_EQ (engine.synths[0].getSound (0).get(), engine.sounds[0].get());
+
+    // The next block plays the new sound, on the new note.
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 50, (juce::uint8) 100), 0);
+    engine.processBlock (audio, midi);
+
+    EXPECT_GT (audio.getMagnitude (0, 512), 0.0f);
+    EXPECT_TRUE (engine.synths[0].getVoice (0)->isPlayingChannel (1));
+    EXPECT_EQ (engine.synths[0].getVoice (0)->getCurrentlyPlayingSound().get(), engine.sounds[0].get());
+}
