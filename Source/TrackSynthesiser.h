@@ -3,6 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <bitset>
+
 //==============================================================================
 /** The synthesiser of one track: JUCE's, with a voice-stealing search that
     never touches the heap.
@@ -19,9 +21,24 @@ public:
     /** More voices than this fall back to JUCE's search. */
     static constexpr int maxVoicesSearchedOnStack = 16;
 
+    void handleSustainPedal (int midiChannel, bool isDown) override;
+
+    /** JUCE's, except that all-notes-off on one channel leaves the sustain
+        pedals of the other channels down. JUCE's forgets them all while the
+        voices on those channels still count their pedal as down: a note
+        played there afterwards was released at its note-off with the pedal
+        held (and a debug build asserted). Channel 0 (every channel, as when
+        the playback rate changes) still forgets them all. */
+    void allNotesOff (int midiChannel, bool allowTailOff) override;
+
 protected:
     juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay,
                                               int midiChannel, int midiNoteNumber) const override;
+
+private:
+    /** Channels 1 to 16 whose sustain pedal is down (JUCE keeps its own
+        record private). */
+    std::bitset<17> pedalsDown;
 };
 
 //==============================================================================
