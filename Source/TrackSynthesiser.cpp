@@ -150,6 +150,31 @@ juce::SynthesiserVoice* TrackSynthesiser::findVoiceToSteal (juce::SynthesiserSou
     return top != nullptr ? top : low;
 }
 
+void TrackSynthesiser::handleSustainPedal (int midiChannel, bool isDown)
+{
+    juce::Synthesiser::handleSustainPedal (midiChannel, isDown);
+
+    if (midiChannel > 0 && (size_t) midiChannel < pedalsDown.size())
+        pedalsDown[(size_t) midiChannel] = isDown;
+}
+
+void TrackSynthesiser::allNotesOff (int midiChannel, bool allowTailOff)
+{
+    const auto downBefore = pedalsDown;
+
+    juce::Synthesiser::allNotesOff (midiChannel, allowTailOff);
+    pedalsDown.reset();
+
+    if (midiChannel <= 0)
+        return;
+
+    // Puts the other channels' pedals down again, for the synthesiser and
+    // for the voices that hold keys there (they already count it as down).
+    for (int channel = 1; channel < (int) downBefore.size(); ++channel)
+        if (channel != midiChannel && downBefore[(size_t) channel])
+            handleSustainPedal (channel, true);
+}
+
 //==============================================================================
 TrackSound::TrackSound (const juce::String& soundName, juce::AudioFormatReader& source,
                         const juce::BigInteger& notes, int midiNoteForNormalPitch,

@@ -4,6 +4,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
+#include <bitset>
 
 //==============================================================================
 /** The synthesiser of one track: JUCE's, with a voice-stealing search that
@@ -49,6 +50,15 @@ public:
                       int startSample, int numSamples);
 
     void noteOn (int midiChannel, int midiNoteNumber, float velocity) override;
+    void handleSustainPedal (int midiChannel, bool isDown) override;
+
+    /** JUCE's, except that all-notes-off on one channel leaves the sustain
+        pedals of the other channels down. JUCE's forgets them all while the
+        voices on those channels still count their pedal as down: a note
+        played there afterwards was released at its note-off with the pedal
+        held (and a debug build asserted). Channel 0 (every channel, as when
+        the playback rate changes) still forgets them all. */
+    void allNotesOff (int midiChannel, bool allowTailOff) override;
 
 protected:
     juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay,
@@ -63,6 +73,10 @@ private:
 
     // The track sound note-ons play; only the rendering thread touches it.
     juce::SynthesiserSound::Ptr playingSound;
+
+    /** Channels 1 to 16 whose sustain pedal is down (JUCE keeps its own
+        record private). */
+    std::bitset<17> pedalsDown;
 };
 
 //==============================================================================

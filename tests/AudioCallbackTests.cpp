@@ -682,6 +682,62 @@ TEST (TrackSynthesiser, StealsTheVoiceJuceWould)
     }
 }
 
+namespace
+{
+    /** Counts the releases it is asked for; rings on after them. */
+    struct CountingVoice : public RingingVoice
+    {
+        void stopNote (float velocity, bool allowTailOff) override
+        {
+            ++stops;
+            RingingVoice::stopNote (velocity, allowTailOff);
+        }
+
+        int stops = 0;
+    };
+}
+
+TEST (TrackSynthesiser, AllNotesOffOnOneChannelLeavesTheOtherChannelsPedalsDown)
+{
+    // A keyboard on channel 1 holds its sustain pedal; another controller
+    // sends all-notes-off (or all-sound-off) on channel 2. JUCE's synthesiser
+    // forgets every channel's pedal there while the voices on channel 1 keep
+    // theirs: the next note on channel 1 was released at its note-off though
+    // the pedal was still down (and a debug build asserted at that note-off).
+    for (const auto controller : { 123, 120 })
+    {
+        TrackSynthesiser synth;
+        synth.setCurrentPlaybackSampleRate (44100.0);
+        synth.addSound (new AnyNoteSound());
+        auto* first = new CountingVoice();
+        auto* second = new CountingVoice();
+        synth.addVoice (first);
+        synth.addVoice (second);
+
+        const auto send = [&synth] (const juce::MidiMessage& message)
+        {
+            juce::MidiBuffer midi;
+            midi.addEvent (message, 0);
+            juce::AudioBuffer<float> audio (2, 1);
+            synth.renderNextBlock (audio, midi, 0, 1);
+        };
+
+        send (juce::MidiMessage::controllerEvent (1, 64, 127));
+        send (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100));
+        send (juce::MidiMessage::controllerEvent (2, controller, 0));
+        send (juce::MidiMessage::noteOff (1, 40));
+        send (juce::MidiMessage::noteOn (1, 41, (juce::uint8) 100));
+        send (juce::MidiMessage::noteOff (1, 41));
+
+        EXPECT_EQ (first->stops + second->stops, 0) << "controller " << controller << ": the pedal sustains both notes";
+        EXPECT_TRUE (second->isSustainPedalDown()) << "controller " << controller;
+
+        send (juce::MidiMessage::controllerEvent (1, 64, 0));
+        EXPECT_EQ (first->stops, 1) << "controller " << controller << ": the pedal's release lets both go";
+        EXPECT_EQ (second->stops, 1) << "controller " << controller;
+    }
+}
+
 //==============================================================================
 // The track voice against JUCE's sampler voice
 //==============================================================================

@@ -29,6 +29,10 @@
       themselves need not match). Its first sound
       comes within 20 ms of --from.
 
+  sounds REC --rate HZ --min-peak LEVEL
+      REC was recorded at HZ and its loudest sample reaches LEVEL without
+      clipping: the program played at that rate.
+
   state FILE --expect NAME=VALUE... [--param ID=VALUE...]
       FILE is the standalone wrapper's settings file ("filterState") or an LV2
       state.ttl (JUCE's "StateString"); the engine state inside is decoded and
@@ -61,10 +65,10 @@ LEVEL_TOLERANCE = 0.1      # loudness of a hit against its reference, as a ratio
 BLOCK = 512
 
 
-def read_wav(path):
+def read_wav(path, rate=RATE):
     with wave.open(path, "rb") as w:
-        if w.getframerate() != RATE:
-            sys.exit(f"{path}: {w.getframerate()} Hz, expected {RATE}")
+        if w.getframerate() != rate:
+            sys.exit(f"{path}: {w.getframerate()} Hz, expected {rate}")
         width, channels, frames = w.getsampwidth(), w.getnchannels(), w.getnframes()
         raw = w.readframes(frames)
     if width == 2:
@@ -360,6 +364,17 @@ def command_state(args):
     return failures
 
 
+def command_sounds(args):
+    data = read_wav(args.rec, args.rate)
+    peak = float(np.max(np.abs(data))) if len(data) else 0.0
+    print(f"  {args.rec}: {len(data) / args.rate:.2f} s at {args.rate} Hz, peak {peak:.3f}")
+    if peak < args.min_peak:
+        return [f"peak {peak:.4f} below {args.min_peak}: nothing heard"]
+    if peak >= 0.999:
+        return [f"peak {peak:.4f}: clipped"]
+    return []
+
+
 def _close(a, b):
     try:
         return abs(float(a) - float(b)) < 1e-4
@@ -402,6 +417,11 @@ def main():
     p.add_argument("--ref", action="append", required=True)
     p.add_argument("--expect", required=True)
 
+    p = sub.add_parser("sounds")
+    p.add_argument("rec")
+    p.add_argument("--rate", type=int, required=True)
+    p.add_argument("--min-peak", type=float, required=True)
+
     p = sub.add_parser("state")
     p.add_argument("file")
     p.add_argument("--expect", action="append")
@@ -409,8 +429,8 @@ def main():
     p.add_argument("--print", action="store_true")
 
     args = parser.parse_args()
-    failures = {"hits": command_hits, "loop": command_loop, "same": command_same,
-                "tempo": command_tempo, "state": command_state}[args.command](args)
+    failures = {"hits": command_hits, "loop": command_loop, "same": command_same, "tempo": command_tempo,
+                "sounds": command_sounds, "state": command_state}[args.command](args)
     for f in failures:
         print(f"  FAILED: {f}")
     sys.exit(1 if failures else 0)

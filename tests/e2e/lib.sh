@@ -99,6 +99,13 @@ e2e_wait_for()
     done
 }
 
+# e2e_has_port PORT: the JACK port exists. (jack_lsp PORT exits 0 whether
+# or not there is such a port, so waiting on it waited for nothing: under
+# load a recording could start before jack_rec had joined, or a connection
+# be made before the port was there.)
+# grep reads the whole list, so that jack_lsp never dies of a closed pipe.
+e2e_has_port() { jack_lsp 2>/dev/null | grep -xF "$1" >/dev/null; }
+
 e2e_require()
 {
     local missing=()
@@ -108,10 +115,11 @@ e2e_require()
     [ ${#missing[@]} -eq 0 ] || e2e_fail "missing tools: ${missing[*]} (scripts/setup.sh installs them)"
 }
 
-# A JACK dummy server of our own at 44.1 kHz, 512-frame periods: real-time
-# paced like a sound card, but needs none. Real-time scheduling where the
-# system allows it (it does for root): on a machine busy with builds, normal
-# threads miss periods by the hundred, and every miss shifts or drops audio.
+# e2e_start_jack SECONDS [RATE [PERIOD]]: a JACK dummy server of our own,
+# at 44.1 kHz with 512-frame periods unless told otherwise: real-time paced
+# like a sound card, but needs none. Real-time scheduling where the system
+# allows it (it does for root): on a machine busy with builds, normal threads
+# miss periods by the hundred, and every miss shifts or drops audio.
 e2e_start_jack()
 {
     export JACK_DEFAULT_SERVER="ritmolux-$e2e_name-$$"
@@ -119,9 +127,9 @@ e2e_start_jack()
     local mode
     for mode in --realtime --no-realtime; do
         e2e_spawn "$1" "$e2e_work/jackd.log" \
-            jackd "$mode" --name "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 512
+            jackd "$mode" --name "$JACK_DEFAULT_SERVER" -d dummy -r "${2:-44100}" -p "${3:-512}"
         e2e_jack_pid=$e2e_last_pid
-        if e2e_wait_for 15 jack_lsp system:playback_1; then
+        if e2e_wait_for 15 e2e_has_port system:playback_1; then
             e2e_log "JACK dummy server ($mode)"
             return 0
         fi
@@ -172,16 +180,27 @@ e2e_start_xvfb()
 }
 
 # e2e_record SECONDS OUT.wav PORT...: jack_rec for a fixed time (it writes a
-# complete file only when it ends by itself).
+# complete file only when it ends by itself). Its ring buffer holds
+# e2e_rec_frames frames (jack_rec's own 16384 unless set): at high rates the
+# disk thread falls behind it, and every overrun leaves stray samples.
 e2e_record()
 {
     local seconds=$1 out=$2
     shift 2
-    e2e_spawn $(( seconds + 30 )) "$out.log" jack_rec -f "$out" -d "$seconds" -b 16 "$@"
-    e2e_rec_pid=$e2e_last_pid
-    e2e_poll=0.02 e2e_wait_for 10 jack_lsp jackrec:input1 || e2e_fail "jack_rec did not start"
-    # Close to the first recorded frame; the checks measure the rest.
-    e2e_rec_start=$(e2e_now)
+    # A JACK server busy with a loaded machine now and then refuses a new
+    # client ("Cannot open jackrec client"): one more try.
+    for _ in 1 2; do
+        e2e_spawn $(( seconds + 30 )) "$out.log" jack_rec -f "$out" -d "$seconds" -b 16 -B "${e2e_rec_frames:-16384}" "$@"
+        e2e_rec_pid=$e2e_last_pid
+        if e2e_poll=0.02 e2e_wait_for 10 e2e_has_port jackrec:input1; then
+            # Close to the first recorded frame; the checks measure the rest.
+            e2e_rec_start=$(e2e_now)
+            return 0
+        fi
+        e2e_log "jack_rec did not join the JACK server: $(head -1 "$out.log")"
+        e2e_stop "$e2e_rec_pid"
+    done
+    e2e_fail "jack_rec did not start"
 }
 
 e2e_wait_record()

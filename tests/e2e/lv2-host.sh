@@ -15,6 +15,7 @@
 # 3. A second jalv.gtk3 loads that folder (-l): the notes play at the
 #    restored volume, the LOOP PREVIEW repeats at the restored tempo, and
 #    saving again gives the same engine state.
+# 4. jalv.gtk3 at 8, 22.05, 96, 192 and 384 kHz: a note is heard.
 #
 # Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb or JACK server).
 set -euo pipefail
@@ -80,7 +81,7 @@ start_host()
     shift
     e2e_spawn 300 "$w/jalv-$run.log" jalv.gtk3 --jack-name=rlx -x "$@" "$uri"
     host_pid=$e2e_last_pid
-    e2e_wait_for 60 jack_lsp rlx:in || e2e_fail "jalv did not start the plug-in (see $w/jalv-$run.log)"
+    e2e_wait_for 60 e2e_has_port rlx:in || e2e_fail "jalv did not start the plug-in (see $w/jalv-$run.log)"
     e2e_wait_for 30 xdotool search --onlyvisible --name '^Ritmolux$' || e2e_fail "no jalv window"
     window=$(xdotool search --onlyvisible --name '^Ritmolux$' | head -1)
     sleep 1
@@ -103,7 +104,7 @@ start_notes()
 {
     e2e_spawn 120 "$w/midiseq-$1.log" jack_midiseq notes 44100 0 36 22050
     notes_pid=$e2e_last_pid
-    e2e_wait_for 10 jack_lsp notes:out || e2e_fail "jack_midiseq did not start"
+    e2e_wait_for 10 e2e_has_port notes:out || e2e_fail "jack_midiseq did not start"
     jack_connect notes:out rlx:in
 }
 
@@ -240,6 +241,30 @@ else
 fi
 
 exec 9>&-
+
+# ------------------------------------------------------- 4. other rates
+# jalv at the device rates furthest from 44.1 kHz and the common high ones,
+# each on a JACK dummy server of its own: a held note is heard, unclipped.
+# (jalv reads the plug-in's parameters only from the messages it sends while
+# running, so there is nothing to read back here without playing.)
+e2e_stop "$e2e_jack_pid"
+for rate in 8000 22050 96000 192000 384000; do
+    period=$(( rate > 96000 ? 2048 : 512 ))
+    e2e_start_jack 120 "$rate" "$period"
+    start_host "rate-$rate"
+    e2e_spawn 60 "$w/midiseq-rate-$rate.log" jack_midiseq notes "$rate" 0 36 "$(( rate / 2 ))"
+    notes_pid=$e2e_last_pid
+    e2e_wait_for 10 e2e_has_port notes:out || e2e_fail "jack_midiseq did not start"
+    jack_connect notes:out rlx:in
+    e2e_rec_frames=$(( rate * 4 )) e2e_record 2 "$w/rate-$rate.wav" rlx:audio_out_1 rlx:audio_out_2
+    e2e_wait_record 30
+    e2e_stop "$notes_pid"
+    quit_host
+    e2e_log "$rate Hz (JACK periods of $period frames)"
+    "$e2e_python" "$here/checks.py" sounds "$w/rate-$rate.wav" --rate "$rate" --min-peak 0.05 || failed=1
+    e2e_stop "$e2e_jack_pid"
+done
+
 for log in "$w"/jalv-*.log; do
     n=$(grep -c "JUCE Assertion failure" "$log" || true)
     if [ "$n" -ne 0 ]; then

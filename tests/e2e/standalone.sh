@@ -81,7 +81,7 @@ start_app()
     app_pid=$e2e_last_pid
     e2e_wait_for 60 xdotool search --onlyvisible --name '^Ritmolux$' || e2e_fail "no window appeared (see $w/app-$run.log)"
     app_window=$(xdotool search --onlyvisible --name '^Ritmolux$' | head -1)
-    e2e_wait_for 30 jack_lsp Ritmolux:out_2 || e2e_fail "the program did not open the JACK device"
+    e2e_wait_for 30 e2e_has_port Ritmolux:out_2 || e2e_fail "the program did not open the JACK device"
     sleep 1    # let the window settle
     # The wrapper draws its own title bar: the panel sits at the bottom,
     # inside a border as wide as the one at the sides.

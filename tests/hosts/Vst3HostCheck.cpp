@@ -1,55 +1,114 @@
 // ritmolux_vst3_check: loads the VST3 plug-in the way a host does, through
 // JUCE's own VST3 hosting code (Debian has no scriptable VST3 host), and
-// checks what a host relies on:
+// checks what a host relies on, the way a strict plug-in validator does:
 //
-//   ritmolux_vst3_check BUNDLE.vst3 REFERENCE.wav
+//   ritmolux_vst3_check BUNDLE.vst3 REFERENCE.wav [--seed N] [--no-editor]
+//                       [--only states|rates|random|editor]
 //
-// - the bundle holds exactly one plug-in, an instrument by Quendrel with no
-//   inputs and a stereo output;
-// - an instance, with track 1's volume set to 0.4 through its parameter,
-//   plays the loop set's track 1 for a MIDI note 36 at sample 100, sample-
-//   accurately and sample for sample as REFERENCE.wav (ritmolux-render
-//   --hit 1 --volume 1=0.4 --bits 24: at 16 bits the rounding would move
-//   where the sound first crosses the threshold);
-// - its state, given to a second instance, brings the volume back, the
-//   second instance plays the same, and saves the same state again.
+// 1. The bundle holds exactly one plug-in, an instrument by Quendrel with no
+//    inputs and a stereo output.
+// 2. An instance, with track 1's volume set to 0.4 through its parameter,
+//    plays the loop set's track 1 for a MIDI note 36 at sample 100, sample-
+//    accurately and sample for sample as REFERENCE.wav (ritmolux-render
+//    --hit 1 --volume 1=0.4 --bits 24: at 16 bits the rounding would move
+//    where the sound first crosses the threshold); its state, given to a
+//    second instance, brings the volume back, plays the same and saves the
+//    same state again.
+// 3. States: every parameter set to a random value, saved, and restored into
+//    a fresh instance before prepareToPlay and after it, into a used one
+//    between two blocks, and in both directions between that state and the
+//    defaults; the host reads every parameter back right after the restore,
+//    with no block processed in between, and finds what was saved.
+// 4. Every device rate from 8 kHz to 384 kHz, each with block sizes from 1 to
+//    8192 samples (rateMatrixBlockSizes) at the recorded tempo and at a
+//    stretched one (the pitch shifter at work), plus blocks of random size:
+//    prepare, a held note, release. The output is finite and the note heard.
+// 5. Random parameter changes from the host (seeded: the seed is printed and
+//    --seed repeats a run) between blocks full of random notes, at three
+//    rates: finite, bounded output, and the plug-in ends up holding the last
+//    value the host sent for every parameter.
+// 6. The plug-in's editor opened and closed again and again on the message
+//    thread while another thread plays blocks and the message thread moves
+//    parameters (needs an X display; --no-editor leaves this out).
 //
-// Exit status 0 when every check passes.
+// No exception may leave a call into the plug-in; each is caught here and
+// counted as a failure. Exit status 0 when every check passes.
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdio>
+#include <thread>
 
 namespace
 {
-    constexpr double sampleRate = 44100.0;
-    constexpr int blockSize = 512;
+    constexpr double referenceRate = 44100.0;
+    constexpr int referenceBlockSize = 512;
     constexpr int noteAt = 100;
     constexpr int renderedSamples = 44100;
+
+    // Every rate a device or host may run us at, and the block sizes each is
+    // played with: the smallest blocks, odd ones, the common powers of two,
+    // a frame count of 10 ms at 48 kHz, and the largest a host asks for.
+    constexpr double matrixRates[] = { 8000, 11025, 16000, 22050, 32000, 44100, 48000,
+                                       88200, 96000, 176400, 192000, 352800, 384000 };
+    constexpr int rateMatrixBlockSizes[] = { 1, 2, 17, 64, 256, 480, 1024, 4096, 8192 };
+
+    // The loop's first strike, at any rate and tempo, is heard within this
+    // time of the note (plus the latency the plug-in reports).
+    constexpr double heardWithinSeconds = 0.25;
+    constexpr float audiblePeak = 1.0e-3f;
+
+    // 140 BPM against the loop set's recorded 103: a tempo that runs the pitch
+    // shifter.
+    constexpr double stretchedRatio = 103.0 / 140.0;
 
     int failures = 0;
 
     void check (bool ok, const juce::String& what)
     {
         std::printf ("  %s %s\n", ok ? "ok    " : "FAILED", what.toRawUTF8());
+        std::fflush (stdout);
 
         if (! ok)
             ++failures;
     }
 
+    /** Runs one call into the plug-in; an exception that leaves it is a
+        failure (a host would abort). */
+    template <typename Call>
+    bool guarded (const juce::String& what, Call&& call)
+    {
+        try
+        {
+            call();
+            return true;
+        }
+        catch (const std::exception& e)
+        {
+            check (false, what + " threw: " + e.what());
+        }
+        catch (...)
+        {
+            check (false, what + " threw an exception");
+        }
+
+        return false;
+    }
+
     /** A host transport rolling at a fixed tempo; the caller moves it on. */
     struct RollingTransport : public juce::AudioPlayHead
     {
-        juce::int64 time = 0;
+        std::atomic<juce::int64> time { 0 };
+        std::atomic<double> rate { referenceRate };
 
         juce::Optional<PositionInfo> getPosition() const override
         {
             PositionInfo info;
             info.setBpm (140.0);
             info.setIsPlaying (true);
-            info.setTimeInSamples (time);
-            info.setTimeInSeconds ((double) time / sampleRate);
+            info.setTimeInSamples (time.load());
+            info.setTimeInSeconds ((double) time.load() / rate.load());
             return info;
         }
     };
@@ -63,26 +122,99 @@ namespace
         return nullptr;
     }
 
+    //==============================================================================
+    /** What a stretch of played blocks sounded like (channel 0 and 1). */
+    struct Played
+    {
+        std::vector<float> left;
+        bool finite = true;
+        float peak = 0.0f;
+        juce::int64 firstSound = -1;
+        bool threw = false;
+    };
+
+    /** Called before each block with its index, its size and its MIDI. */
+    using BeforeBlock = std::function<void (int, int, juce::MidiBuffer&)>;
+
+    /** Plays `total` samples in blocks whose sizes nextBlockSize gives. */
+    Played play (juce::AudioPluginInstance& instance, RollingTransport& transport, juce::int64 total,
+                 int maxBlockSize, const std::function<int()>& nextBlockSize, const BeforeBlock& beforeBlock,
+                 bool keepLeft = false, juce::int64 stopThisLongAfterSound = -1)
+    {
+        Played result;
+        juce::AudioBuffer<float> buffer (juce::jmax (2, instance.getTotalNumOutputChannels()), maxBlockSize);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+        int index = 0;
+
+        for (juce::int64 done = 0; done < total; ++index)
+        {
+            const auto size = (int) juce::jmin ((juce::int64) nextBlockSize(), total - done);
+            buffer.setSize (buffer.getNumChannels(), size, false, false, true);
+            buffer.clear();
+            midi.clear();
+
+            if (beforeBlock)
+                beforeBlock (index, size, midi);
+
+            if (! guarded ("processBlock", [&] { instance.processBlock (buffer, midi); }))
+            {
+                result.threw = true;
+                return result;
+            }
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const auto* x = buffer.getReadPointer (ch);
+
+                for (int i = 0; i < size; ++i)
+                {
+                    if (! std::isfinite (x[i]))
+                        result.finite = false;
+                    else if (std::abs (x[i]) > result.peak)
+                        result.peak = std::abs (x[i]);
+
+                    if (result.firstSound < 0 && std::abs (x[i]) > 1.0e-4f)
+                        result.firstSound = done + i;
+                }
+            }
+
+            if (keepLeft)
+                result.left.insert (result.left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + size);
+
+            done += size;
+            transport.time += size;
+
+            if (stopThisLongAfterSound >= 0 && result.firstSound >= 0 && done > result.firstSound + stopThisLongAfterSound)
+                break;
+        }
+
+        return result;
+    }
+
+    Played playFixed (juce::AudioPluginInstance& instance, RollingTransport& transport, juce::int64 total,
+                      int blockSize, const BeforeBlock& beforeBlock, bool keepLeft = false)
+    {
+        return play (instance, transport, total, blockSize, [blockSize] { return blockSize; }, beforeBlock, keepLeft);
+    }
+
+    /** Note 36 (track 1) on at the first sample, held. */
+    void holdNoteFromStart (int index, int, juce::MidiBuffer& midi)
+    {
+        if (index == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 0);
+    }
+
     /** Plays note 36 at sample noteAt of the first block; returns channel 0. */
     std::vector<float> playNote (juce::AudioPluginInstance& instance, RollingTransport& transport)
     {
-        std::vector<float> out;
-        juce::AudioBuffer<float> buffer (juce::jmax (2, instance.getTotalNumOutputChannels()), blockSize);
-
-        for (int done = 0; done < renderedSamples; done += blockSize)
-        {
-            juce::MidiBuffer midi;
-
-            if (done == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), noteAt);
-
-            buffer.clear();
-            instance.processBlock (buffer, midi);
-            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
-            transport.time += blockSize;
-        }
-
-        return out;
+        return playFixed (instance, transport, renderedSamples, referenceBlockSize,
+                          [] (int index, int, juce::MidiBuffer& midi)
+                          {
+                              if (index == 0)
+                                  midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), noteAt);
+                          },
+                          true).left;
     }
 
     int firstSound (const std::vector<float>& x)
@@ -100,7 +232,7 @@ namespace
         const auto startA = firstSound (a), startB = firstSound (b);
         double sumA = 0.0, sumB = 0.0;
 
-        for (int i = 0; startA >= 0 && startB >= 0 && i < (int) (0.3 * sampleRate); ++i)
+        for (int i = 0; startA >= 0 && startB >= 0 && i < (int) (0.3 * referenceRate); ++i)
         {
             const auto ia = (size_t) (startA + i), ib = (size_t) (startB + i);
 
@@ -124,7 +256,7 @@ namespace
 
         float worst = 0.0f;
 
-        for (int i = 0; i < (int) (0.3 * sampleRate); ++i)
+        for (int i = 0; i < (int) (0.3 * referenceRate); ++i)
         {
             const auto ia = (size_t) (startA + i), ib = (size_t) (startB + i);
 
@@ -150,63 +282,183 @@ namespace
         return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
     }
 
-    std::unique_ptr<juce::AudioPluginInstance> instantiate (juce::VST3PluginFormat& format,
-                                                            const juce::PluginDescription& description,
-                                                            juce::AudioPlayHead& transport)
-    {
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (description, sampleRate, blockSize, error);
-        check (instance != nullptr, "instantiated" + (error.isEmpty() ? juce::String() : ": " + error));
-
-        if (instance != nullptr)
-        {
-            instance->setPlayHead (&transport);
-            instance->prepareToPlay (sampleRate, blockSize);
-        }
-
-        return instance;
-    }
-
-    int run (const juce::File& bundle, const juce::File& referenceFile)
+    //==============================================================================
+    struct Host
     {
         juce::VST3PluginFormat format;
+        juce::PluginDescription description;
+        RollingTransport transport;
+
+        /** A new instance, not yet prepared (a host may restore it first). */
+        std::unique_ptr<juce::AudioPluginInstance> create (double rate, int blockSize)
+        {
+            juce::String error;
+            std::unique_ptr<juce::AudioPluginInstance> instance;
+            guarded ("instantiation", [&]
+                     { instance = format.createInstanceFromDescription (description, rate, blockSize, error); });
+
+            if (instance == nullptr)
+                check (false, "instantiated" + (error.isEmpty() ? juce::String() : ": " + error));
+            else
+                instance->setPlayHead (&transport);
+
+            return instance;
+        }
+
+        bool prepare (juce::AudioPluginInstance& instance, double rate, int blockSize)
+        {
+            transport.rate = rate;
+            return guarded ("prepareToPlay (" + juce::String (rate) + ", " + juce::String (blockSize) + ")",
+                            [&] { instance.prepareToPlay (rate, blockSize); });
+        }
+
+        /** A new instance, prepared. */
+        std::unique_ptr<juce::AudioPluginInstance> instantiate (double rate, int blockSize)
+        {
+            auto instance = create (rate, blockSize);
+
+            if (instance != nullptr && ! prepare (*instance, rate, blockSize))
+                return nullptr;
+
+            return instance;
+        }
+    };
+
+    juce::MemoryBlock saveState (juce::AudioPluginInstance& instance)
+    {
+        juce::MemoryBlock state;
+        guarded ("getStateInformation", [&] { instance.getStateInformation (state); });
+        return state;
+    }
+
+    void restoreState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& state)
+    {
+        guarded ("setStateInformation", [&] { instance.setStateInformation (state.getData(), (int) state.getSize()); });
+    }
+
+    /** The plug-in's own parameters: JUCE's VST3 wrapper adds one per MIDI
+        controller and channel ("MIDI CC 0|64"), which a host turns into MIDI
+        events and which no state holds. */
+    juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& instance)
+    {
+        juce::Array<juce::AudioProcessorParameter*> own;
+
+        for (auto* p : instance.getParameters())
+            if (! p->getName (32).startsWith ("MIDI CC "))
+                own.add (p);
+
+        return own;
+    }
+
+    std::vector<float> parameterValues (juce::AudioPluginInstance& instance)
+    {
+        std::vector<float> values;
+
+        for (auto* p : ownParameters (instance))
+            values.push_back (p->getValue());
+
+        return values;
+    }
+
+    /** Empty when the values agree; else the names of those that do not. */
+    juce::String differingParameters (juce::AudioPluginInstance& instance, const std::vector<float>& expected)
+    {
+        juce::StringArray differing;
+        const auto parameters = ownParameters (instance);
+
+        if ((size_t) parameters.size() != expected.size())
+            return "a different number of parameters";
+
+        for (int i = 0; i < parameters.size(); ++i)
+        {
+            const auto value = parameters[i]->getValue();
+
+            if (std::abs (value - expected[(size_t) i]) > 1.0e-5f)
+                differing.add (parameters[i]->getName (32) + " " + juce::String (value, 4) + " (expected "
+                               + juce::String (expected[(size_t) i], 4) + ")");
+        }
+
+        return differing.joinIntoString (", ");
+    }
+
+    /** A normalised value for the parameter that it can hold exactly: one of
+        its steps where it has steps, any value otherwise. */
+    float randomValueFor (juce::AudioProcessorParameter& parameter, juce::Random& random)
+    {
+        const auto steps = parameter.getNumSteps();
+        const auto continuous = steps <= 1 || steps >= juce::AudioProcessor::getDefaultNumParameterSteps();
+        const auto value = random.nextFloat();
+
+        if (continuous)
+        {
+            // The volumes' 0.01 steps are not announced as steps; keep to them.
+            return parameter.getName (32).startsWith ("vol") ? (float) random.nextInt (101) / 100.0f : value;
+        }
+
+        return (float) random.nextInt (steps) / (float) (steps - 1);
+    }
+
+    /** The state with its tempo ratio replaced: the same parameters, played
+        at another tempo. */
+    juce::MemoryBlock withTempoRatio (const juce::MemoryBlock& state, double ratio)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        juce::MemoryBlock changed;
+
+        if (xml != nullptr)
+        {
+            xml->setAttribute ("resrat", ratio);
+            juce::AudioProcessor::copyXmlToBinary (*xml, changed);
+        }
+
+        return changed;
+    }
+
+    //==============================================================================
+    bool checkIdentity (Host& host, const juce::File& bundle)
+    {
         juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, bundle.getFullPathName());
+        host.format.findAllTypesForFile (found, bundle.getFullPathName());
 
         std::printf ("%s\n", bundle.getFullPathName().toRawUTF8());
         check (found.size() == 1, "the bundle holds one plug-in (" + juce::String (found.size()) + ")");
 
         if (found.isEmpty())
-            return 1;
+            return false;
 
         const auto& d = *found[0];
+        host.description = d;
         std::printf ("  %s by %s, version %s, %s, %d in / %d out\n", d.name.toRawUTF8(), d.manufacturerName.toRawUTF8(),
                      d.version.toRawUTF8(), d.category.toRawUTF8(), d.numInputChannels, d.numOutputChannels);
         check (d.name == "Ritmolux" && d.manufacturerName == "Quendrel", "named Ritmolux, by Quendrel");
         check (d.isInstrument, "an instrument");
         check (d.numInputChannels == 0 && d.numOutputChannels == 2, "no inputs, a stereo output");
+        return true;
+    }
 
+    bool checkReferenceAndState (Host& host, const juce::File& referenceFile)
+    {
+        std::printf ("a note through the host, and its state in a second instance\n");
         const auto reference = readReference (referenceFile);
         check (! reference.empty(), "reference " + referenceFile.getFileName() + " read");
 
-        RollingTransport transport;
-        auto first = instantiate (format, d, transport);
+        auto first = host.instantiate (referenceRate, referenceBlockSize);
 
         if (first == nullptr)
-            return 1;
+            return false;
 
         check (first->getTotalNumInputChannels() == 0 && first->getTotalNumOutputChannels() == 2,
                "the instance has no inputs and two outputs");
 
         auto* volume = findParameter (*first, "vol 1");
-        check (volume != nullptr, "parameter \"vol 1\" found among " + juce::String (first->getParameters().size()));
+        check (volume != nullptr, "parameter \"vol 1\" found among " + juce::String (ownParameters (*first).size()));
 
         if (volume == nullptr)
-            return 1;
+            return false;
 
         volume->setValueNotifyingHost (0.4f);
 
-        const auto played = playNote (*first, transport);
+        const auto played = playNote (*first, host.transport);
         const auto start = firstSound (played);
         check (start == noteAt + firstSound (reference),
                "the note sounds from sample " + juce::String (start) + " (sent at " + juce::String (noteAt)
@@ -216,45 +468,478 @@ namespace
                                          + juce::String (difference, 6) + ", level x"
                                          + juce::String (levelRatio (played, reference), 3) + ")");
 
-        juce::MemoryBlock state;
-        first->getStateInformation (state);
+        const auto state = saveState (*first);
         check (state.getSize() > 0, "state saved (" + juce::String ((int) state.getSize()) + " bytes)");
 
-        auto second = instantiate (format, d, transport);
+        auto second = host.instantiate (referenceRate, referenceBlockSize);
 
         if (second == nullptr)
-            return 1;
+            return false;
 
         auto* restoredVolume = findParameter (*second, "vol 1");
         check (restoredVolume != nullptr && std::abs (restoredVolume->getValue() - 0.8f) < 1.0e-3f,
                "a new instance starts at volume 0.8");
-        second->setStateInformation (state.getData(), (int) state.getSize());
+        restoreState (*second, state);
         check (restoredVolume != nullptr && std::abs (restoredVolume->getValue() - 0.4f) < 1.0e-3f,
                "the state brings volume 0.4 back");
-        const auto replayed = playNote (*second, transport);
+        const auto replayed = playNote (*second, host.transport);
         check (largestDifference (replayed, played) < 1.0e-6f, "the restored instance plays the same");
-
-        juce::MemoryBlock stateAgain;
-        second->getStateInformation (stateAgain);
-        check (stateAgain == state, "and saves the same state");
+        check (saveState (*second) == state, "and saves the same state");
 
         first->releaseResources();
         second->releaseResources();
+        return true;
+    }
+
+    //==============================================================================
+    void checkStateOrders (Host& host, juce::Random& random)
+    {
+        std::printf ("states restored in every order, parameters read back at once\n");
+        constexpr double rate = 48000.0;
+        constexpr int blockSize = 256;
+
+        auto source = host.instantiate (rate, blockSize);
+
+        if (source == nullptr)
+            return;
+
+        const auto defaults = parameterValues (*source);
+        const auto defaultState = saveState (*source);
+
+        for (auto* p : ownParameters (*source))
+            p->setValueNotifyingHost (randomValueFor (*p, random));
+
+        const auto expected = parameterValues (*source);
+        // The plug-in takes the host's values with the next block.
+        playFixed (*source, host.transport, blockSize * 4, blockSize, holdNoteFromStart);
+        check (differingParameters (*source, expected).isEmpty(), "a block leaves the host's values as they were");
+
+        // At the stretched tempo as well, so that restoring also changes
+        // what the audio thread plays.
+        const auto state = withTempoRatio (saveState (*source), stretchedRatio);
+        check (state.getSize() > 0 && ! defaultState.isEmpty(), "random values and a stretched tempo saved");
+
+        juce::MemoryBlock savedOfState;
+
+        auto expectRestored = [&] (juce::AudioPluginInstance& instance, const std::vector<float>& values,
+                                   const juce::String& what)
+        {
+            const auto differing = differingParameters (instance, values);
+            check (differing.isEmpty(), what + (differing.isEmpty() ? juce::String() : ": " + differing));
+        };
+
+        {
+            auto fresh = host.create (rate, blockSize);
+
+            if (fresh == nullptr)
+                return;
+
+            restoreState (*fresh, state);
+            expectRestored (*fresh, expected, "restored before prepareToPlay: read back at once");
+            host.prepare (*fresh, rate, blockSize);
+            expectRestored (*fresh, expected, "and after prepareToPlay");
+            const auto played = playFixed (*fresh, host.transport, (juce::int64) rate, blockSize, holdNoteFromStart);
+            check (played.finite && played.peak > audiblePeak, "and it plays");
+            expectRestored (*fresh, expected, "and after a second of blocks");
+            // What the plug-in saves of a restored state is its own writing
+            // of it (the tempo ratio, for one, as it computes it); every
+            // other way of restoring must give that same state.
+            savedOfState = saveState (*fresh);
+            check (! savedOfState.isEmpty(), "and saves it");
+            fresh->releaseResources();
+        }
+
+        {
+            auto prepared = host.instantiate (rate, blockSize);
+
+            if (prepared == nullptr)
+                return;
+
+            restoreState (*prepared, state);
+            expectRestored (*prepared, expected, "restored into a fresh instance after prepareToPlay: read back at once");
+            check (saveState (*prepared) == savedOfState, "and saves the same");
+            prepared->releaseResources();
+        }
+
+        {
+            // A used instance: other values, a stretched tempo and sounding
+            // notes, restored between two blocks.
+            auto used = host.instantiate (rate, blockSize);
+
+            if (used == nullptr)
+                return;
+
+            restoreState (*used, withTempoRatio (defaultState, 103.0 / 90.0));
+
+            for (auto* p : ownParameters (*used))
+                p->setValueNotifyingHost (randomValueFor (*p, random));
+
+            playFixed (*used, host.transport, (juce::int64) rate / 2, blockSize, holdNoteFromStart);
+
+            restoreState (*used, state);
+            expectRestored (*used, expected, "restored into a used, playing instance: read back at once");
+            const auto played = playFixed (*used, host.transport, (juce::int64) rate / 2, blockSize, holdNoteFromStart);
+            check (played.finite && played.peak > audiblePeak, "and it plays on");
+            expectRestored (*used, expected, "and the next blocks keep the restored values");
+            check (saveState (*used) == savedOfState, "and saves the same");
+
+            restoreState (*used, defaultState);
+            expectRestored (*used, defaults, "the defaults restored over it: read back at once");
+            playFixed (*used, host.transport, blockSize * 8, blockSize, holdNoteFromStart);
+            expectRestored (*used, defaults, "and after some blocks");
+            check (saveState (*used) == defaultState, "and it saves the defaults");
+
+            restoreState (*used, state);
+            expectRestored (*used, expected, "and the random state over the defaults again: read back at once");
+            used->releaseResources();
+
+            restoreState (*used, defaultState);
+            expectRestored (*used, defaults, "the defaults restored while released: read back at once");
+            host.prepare (*used, rate, blockSize);
+            expectRestored (*used, defaults, "and after prepareToPlay");
+            used->releaseResources();
+        }
+    }
+
+    //==============================================================================
+    void checkRatesAndBlockSizes (Host& host)
+    {
+        std::printf ("every rate with blocks of 1 to 8192 samples, at the recorded and a stretched tempo\n");
+
+        for (const auto rate : matrixRates)
+        {
+            auto instance = host.create (rate, rateMatrixBlockSizes[0]);
+
+            if (instance == nullptr)
+                return;
+
+            const auto recordedState = saveState (*instance);
+            juce::StringArray problems;
+            float quietest = 1.0f;
+            int cycles = 0;
+
+            auto cycle = [&] (int blockSize, const juce::String& tempo, const std::function<int()>& nextBlockSize)
+            {
+                ++cycles;
+                const auto what = juce::String (blockSize) + " (" + tempo + ")";
+
+                if (! host.prepare (*instance, rate, blockSize))
+                {
+                    problems.add (what + ": prepareToPlay threw");
+                    return;
+                }
+
+                const auto latency = instance->getLatencySamples();
+                const auto heardBy = (juce::int64) (heardWithinSeconds * rate) + latency;
+                // Played until 20 ms after the first sound (or for as long as
+                // it may take to come): the small blocks cost a call each.
+                const auto played = play (*instance, host.transport, heardBy + (juce::int64) (0.05 * rate), blockSize,
+                                          nextBlockSize, holdNoteFromStart, false, (juce::int64) (0.02 * rate));
+
+                if (played.threw)
+                    problems.add (what + ": processBlock threw");
+                else if (! played.finite)
+                    problems.add (what + ": output not finite");
+                else if (played.peak <= audiblePeak || played.firstSound < 0 || played.firstSound > heardBy)
+                    problems.add (what + ": the held note is not heard (peak " + juce::String (played.peak, 5)
+                                  + ", first sound at " + juce::String (played.firstSound) + ")");
+
+                quietest = juce::jmin (quietest, played.peak);
+
+                if (! guarded ("releaseResources", [&] { instance->releaseResources(); }))
+                    problems.add (what + ": releaseResources threw");
+            };
+
+            for (const auto& [tempo, state] : { std::pair { juce::String ("recorded tempo"), recordedState },
+                                                std::pair { juce::String ("stretched"),
+                                                            withTempoRatio (recordedState, stretchedRatio) } })
+            {
+                // Restored while released, as a host loading a session does.
+                restoreState (*instance, state);
+
+                for (const auto blockSize : rateMatrixBlockSizes)
+                    cycle (blockSize, tempo, [blockSize] { return blockSize; });
+
+                // A host may hand over fewer samples than it prepared for, a
+                // different number every time.
+                juce::Random sizes ((juce::int64) rate);
+                cycle (4096, tempo + ", random sizes up to it", [&sizes] { return 1 + sizes.nextInt (4096); });
+            }
+
+            check (problems.isEmpty(),
+                   juce::String (rate, 0) + " Hz: " + juce::String (cycles) + " prepare/play/release cycles, quietest peak "
+                       + juce::String (quietest, 3) + (problems.isEmpty() ? juce::String() : "; " + problems.joinIntoString ("; ")));
+        }
+    }
+
+    //==============================================================================
+    /** Random notes, random parameter values and now and then a MIDI
+        controller (through the wrapper's controller parameters, as a host
+        passes on a keyboard's pedal, wheels and knobs) between blocks. */
+    void randomBlock (juce::AudioPluginInstance& instance, juce::Random& random, int size, juce::MidiBuffer& midi,
+                      std::vector<float>& lastSent)
+    {
+        const auto own = ownParameters (instance);
+
+        for (int n = random.nextInt (4); --n >= 0;)
+        {
+            const auto index = random.nextInt (own.size());
+            const auto value = randomValueFor (*own[index], random);
+            own[index]->setValueNotifyingHost (value);
+            lastSent[(size_t) index] = value;
+        }
+
+        if (random.nextInt (16) == 0)
+        {
+            const auto& all = instance.getParameters();
+            all[random.nextInt (all.size())]->setValueNotifyingHost (random.nextFloat());
+        }
+
+        if (random.nextInt (8) == 0)
+        {
+            const auto note = 36 + random.nextInt (13);
+            const auto at = random.nextInt (size);
+            midi.addEvent (random.nextBool() ? juce::MidiMessage::noteOn (1, note, (juce::uint8) (1 + random.nextInt (127)))
+                                             : juce::MidiMessage::noteOff (1, note),
+                           at);
+        }
+    }
+
+    void checkRandomParameters (Host& host, juce::Random& random)
+    {
+        std::printf ("random parameter changes from the host while playing\n");
+
+        for (const auto rate : { 8000.0, 44100.0, 384000.0 })
+        {
+            constexpr int blockSize = 128;
+            auto instance = host.instantiate (rate, blockSize);
+
+            if (instance == nullptr)
+                return;
+
+            auto lastSent = parameterValues (*instance);
+            const auto played = playFixed (*instance, host.transport, (juce::int64) (3.0 * rate), blockSize,
+                                           [&] (int, int size, juce::MidiBuffer& midi)
+                                           { randomBlock (*instance, random, size, midi, lastSent); });
+
+            // One more block takes the last values; the saved state then
+            // tells what the plug-in itself holds.
+            playFixed (*instance, host.transport, blockSize, blockSize, {});
+            auto copy = host.create (rate, blockSize);
+
+            if (copy == nullptr)
+                return;
+
+            restoreState (*copy, saveState (*instance));
+            const auto differing = differingParameters (*copy, lastSent);
+
+            check (! played.threw && played.finite && played.peak < 16.0f && differing.isEmpty(),
+                   juce::String (rate, 0) + " Hz: 3 s of random values and notes, finite (peak "
+                       + juce::String (played.peak, 3) + "), the plug-in holds the last values sent"
+                       + (differing.isEmpty() ? juce::String() : " -- differing: " + differing));
+            instance->releaseResources();
+        }
+    }
+
+    //==============================================================================
+    /** Plays blocks with random notes on a thread of its own, as a host's
+        audio thread does, until stopped. */
+    class AudioThread : public juce::Thread
+    {
+    public:
+        AudioThread (juce::AudioPluginInstance& p, RollingTransport& t, int size)
+            : juce::Thread ("host audio"), instance (p), transport (t), blockSize (size) {}
+
+        ~AudioThread() override { stopThread (10000); }
+
+        void run() override
+        {
+            juce::Random random (1);
+
+            while (! threadShouldExit())
+            {
+                const auto played = playFixed (instance, transport, blockSize * 16, blockSize,
+                                               [&] (int index, int, juce::MidiBuffer& midi)
+                                               {
+                                                   if (index == 0)
+                                                       midi.addEvent (juce::MidiMessage::noteOn (1, 36 + random.nextInt (13),
+                                                                                                 (juce::uint8) 100), 0);
+                                               });
+                blocks += 16;
+                finite = finite && played.finite && ! played.threw;
+            }
+        }
+
+        std::atomic<int> blocks { 0 };
+        std::atomic<bool> finite { true };
+
+    private:
+        juce::AudioPluginInstance& instance;
+        RollingTransport& transport;
+        int blockSize;
+    };
+
+    void checkEditorWhilePlaying (Host& host, juce::Random& random)
+    {
+        std::printf ("the editor opened and closed while another thread plays\n");
+        constexpr double rate = 48000.0;
+        constexpr int blockSize = 256;
+        constexpr int openings = 25;
+
+        auto instance = host.instantiate (rate, blockSize);
+
+        if (instance == nullptr)
+            return;
+
+        check (instance->hasEditor(), "the plug-in has an editor");
+        AudioThread audio (*instance, host.transport, blockSize);
+        audio.startThread (juce::Thread::Priority::high);
+        int shown = 0;
+
+        for (int i = 0; i < openings; ++i)
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor;
+            guarded ("createEditor", [&] { editor.reset (instance->createEditorIfNeeded()); });
+
+            if (editor == nullptr)
+                break;
+
+            {
+                juce::DocumentWindow window ("Ritmolux", juce::Colours::black, 0, true);
+                window.setContentNonOwned (editor.get(), true);
+                window.setVisible (true);
+
+                // The message thread moves parameters (an automation lane
+                // or a generic control panel) while the editor is up.
+                for (int step = 0; step < 8; ++step)
+                {
+                    const auto parameters = ownParameters (*instance);
+                    auto* p = parameters[random.nextInt (parameters.size())];
+                    p->setValueNotifyingHost (randomValueFor (*p, random));
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (10 + random.nextInt (30));
+                }
+
+                if (editor->getWidth() > 0 && editor->getHeight() > 0)
+                    ++shown;
+
+                window.clearContentComponent();
+            }
+
+            editor.reset();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (random.nextInt (20));
+        }
+
+        const auto blocksBefore = audio.blocks.load();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        audio.stopThread (10000);
+
+        check (shown == openings, "opened and closed " + juce::String (shown) + " of " + juce::String (openings) + " times");
+        check (audio.blocks > blocksBefore, "the audio thread played throughout (" + juce::String (audio.blocks.load())
+                                                + " blocks)");
+        check (audio.finite, "its output stayed finite");
+        instance->releaseResources();
+    }
+
+    int run (const juce::File& bundle, const juce::File& referenceFile, juce::int64 seed, bool withEditor,
+             const juce::String& only)
+    {
+        Host host;
+
+        if (! checkIdentity (host, bundle))
+            return 1;
+
+        if (! checkReferenceAndState (host, referenceFile))
+            return 1;
+
+        std::printf ("random values from seed %lld (--seed repeats them)\n", (long long) seed);
+        juce::Random random (seed);
+
+        const auto timed = [] (const char* what, auto&& section)
+        {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            section();
+            std::printf ("  (%s: %.1f s)\n", what, (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0);
+        };
+
+        const auto wanted = [&only] (const char* section) { return only.isEmpty() || only == section; };
+
+        if (wanted ("states"))
+            timed ("states", [&] { checkStateOrders (host, random); });
+
+        if (wanted ("rates"))
+            timed ("rates and blocks", [&] { checkRatesAndBlockSizes (host); });
+
+        if (wanted ("random"))
+            timed ("random parameters", [&] { checkRandomParameters (host, random); });
+
+        if (! wanted ("editor"))
+            return failures == 0 ? 0 : 1;
+
+        if (withEditor)
+            timed ("editor", [&] { checkEditorWhilePlaying (host, random); });
+        else
+            std::printf ("the editor left out (--no-editor)\n");
+
         return failures == 0 ? 0 : 1;
     }
 }
 
-int main (int argc, char* argv[])
+/** A JUCE application, as a real JUCE host is: only then does JUCE set Xlib
+    up for threads and install its X error handlers. Without them Xlib's own
+    handler ends the process at the first harmless error (asking, without a
+    window manager, for a window's WM_STATE is one). */
+class CheckApplication : public juce::JUCEApplication
 {
-    if (argc != 3)
+public:
+    const juce::String getApplicationName() override       { return "ritmolux_vst3_check"; }
+    const juce::String getApplicationVersion() override    { return "1"; }
+    bool moreThanOneInstanceAllowed() override             { return true; }
+
+    void initialise (const juce::String&) override
     {
-        std::fprintf (stderr, "usage: ritmolux_vst3_check BUNDLE.vst3 REFERENCE.wav\n");
-        return 2;
+        setApplicationReturnValue (runWith (getCommandLineParameterArray()));
+        quit();
     }
 
-    const juce::ScopedJuceInitialiser_GUI juce;
-    const auto result = run (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]),
-                             juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
-    std::printf (result == 0 ? "passed\n" : "FAILED\n");
-    return result;
-}
+    void shutdown() override {}
+
+private:
+    static int runWith (juce::StringArray args)
+    {
+        // A fixed seed, so that a failure in CI repeats; --seed tries others.
+        juce::int64 seed = 15;
+        const auto seedAt = args.indexOf ("--seed");
+
+        if (seedAt >= 0 && seedAt + 1 < args.size())
+        {
+            seed = args[seedAt + 1].getLargeIntValue();
+            args.removeRange (seedAt, 2);
+        }
+
+        juce::String only;
+        const auto onlyAt = args.indexOf ("--only");
+
+        if (onlyAt >= 0 && onlyAt + 1 < args.size())
+        {
+            only = args[onlyAt + 1];
+            args.removeRange (onlyAt, 2);
+        }
+
+        const auto withEditor = ! args.contains ("--no-editor");
+        args.removeString ("--no-editor");
+
+        if (args.size() != 2)
+        {
+            std::fprintf (stderr, "usage: ritmolux_vst3_check BUNDLE.vst3 REFERENCE.wav [--seed N] [--no-editor]\n"
+                                  "       [--only states|rates|random|editor]\n");
+            return 2;
+        }
+
+        const auto result = run (juce::File::getCurrentWorkingDirectory().getChildFile (args[0]),
+                                 juce::File::getCurrentWorkingDirectory().getChildFile (args[1]), seed, withEditor, only);
+        std::printf (result == 0 ? "passed\n" : "FAILED\n");
+        return result;
+    }
+};
+
+START_JUCE_APPLICATION (CheckApplication)

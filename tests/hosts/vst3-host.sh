@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The VST3 plug-in in JUCE's own VST3 hosting code (ritmolux_vst3_check, see
+# Vst3HostCheck.cpp), on an Xvfb display of its own so that the plug-in's
+# editor can be opened while it plays.
+#
+#   tests/hosts/vst3-host.sh RITMOLUX_RENDER VST3_CHECK BUNDLE.vst3 [--seed N]
+#
+# Exit status: 0 passed, 1 failed. Without Xvfb the editor is left out (and
+# says so); everything else still runs.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../e2e/lib.sh
+source "$here/../e2e/lib.sh"
+
+render=${1:?usage: vst3-host.sh RITMOLUX_RENDER VST3_CHECK BUNDLE.vst3 [ARGS...]}
+check=${2:?usage: vst3-host.sh RITMOLUX_RENDER VST3_CHECK BUNDLE.vst3 [ARGS...]}
+bundle=${3:?usage: vst3-host.sh RITMOLUX_RENDER VST3_CHECK BUNDLE.vst3 [ARGS...]}
+shift 3
+
+e2e_init vst3
+[ -d "$bundle" ] || e2e_fail "no bundle at $bundle"
+
+# Track 1 at volume 0.4, to compare the host's output with sample for sample.
+"$render" -q -o "$e2e_work/reference.wav" --hit 1 --volume 1=0.4 --seconds 1 --bits 24
+
+editor=()
+if command -v Xvfb >/dev/null && command -v xdpyinfo >/dev/null; then
+    e2e_start_xvfb 900
+else
+    e2e_log "no Xvfb: the editor checks are left out"
+    editor=(--no-editor)
+fi
+
+"$check" "$(cd "$bundle" && pwd)" "$e2e_work/reference.wav" "${editor[@]}" "$@"
+e2e_log "passed"
