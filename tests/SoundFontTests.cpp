@@ -89,15 +89,17 @@ Bytes tinyBank() {
     putName(inst, "EOI");
     put16(inst, 3);
     // Instrument zones: global (coarse tune -1, pan left), key 35 -> sample
-    // A, keys 36..40 -> sample B with offsets, root key 30 and pan right.
+    // A, keys 36..40 -> sample B with offsets, root key 30, pan right, a
+    // low-pass filter and a slow attack.
     Bytes ibag;
     put16(ibag, 0); put16(ibag, 0);
     put16(ibag, 2); put16(ibag, 0);
     put16(ibag, 4); put16(ibag, 0);
-    put16(ibag, 10); put16(ibag, 0);
+    put16(ibag, 12); put16(ibag, 0);
     const Bytes igen = gens({{51, static_cast<uint16_t>(-1)}, {17, static_cast<uint16_t>(-500)},
                              {43, range(35, 35)}, {53, 0},
-                             {43, range(36, 40)}, {0, 2}, {1, static_cast<uint16_t>(-3)}, {58, 30}, {17, 500}, {53, 1}});
+                             {43, range(36, 40)}, {0, 2}, {1, static_cast<uint16_t>(-3)}, {58, 30}, {17, 500},
+                             {8, 12300}, {34, static_cast<uint16_t>(-1200)}, {53, 1}});
 
     Bytes shdr;
     auto sample = [&](const char* name, uint32_t start, uint32_t end, uint32_t rate, int key, int corr, int type) {
@@ -146,6 +148,9 @@ TEST(SoundFont, FindsTheZoneOfAKeyWithItsGeneratorsCombined) {
     EXPECT_EQ(b[0].rootKey, 30);  // overriding root key, not the sample's 60
     EXPECT_DOUBLE_EQ(b[0].tuneCents, -100.0 + 10.0 - 7.0);
     EXPECT_DOUBLE_EQ(b[0].pan, 1.0);
+    EXPECT_NEAR(b[0].filterHz, 8.176 * std::pow(2.0, 12300.0 / 1200.0), 1e-6);
+    EXPECT_NEAR(b[0].attackSec, 0.5, 1e-12);
+    EXPECT_DOUBLE_EQ(a[0].attackSec, 0.0);  // not set: no attack ramp
     // Eight keys above the root, 97 cents down: 703 cents up.
     EXPECT_NEAR(b[0].pitchRatio(38), std::pow(2.0, 703.0 / 1200.0), 1e-12);
 }

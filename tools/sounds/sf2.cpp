@@ -19,7 +19,13 @@ enum Op : uint16_t {
     kEndLoopOffset = 3,
     kStartCoarseOffset = 4,
     kEndCoarseOffset = 12,
+    kFilterFc = 8,
+    kFilterQ = 9,
     kPan = 17,
+    kAttackVolEnv = 34,
+    kHoldVolEnv = 35,
+    kDecayVolEnv = 36,
+    kSustainVolEnv = 37,
     kInstrument = 41,
     kKeyRange = 43,
     kVelRange = 44,
@@ -101,6 +107,9 @@ struct GenSet {
 };
 
 bool inRange(uint16_t range, int x) { return x >= lo(range) && x <= hi(range); }
+
+// Envelope times are "timecents": 1200 * log2(seconds); -12000 means none.
+double seconds(int timecents) { return timecents <= -12000 ? 0.0 : dpow(2.0, timecents / 1200.0); }
 
 }  // namespace
 
@@ -276,6 +285,12 @@ std::vector<Sf2Note> SoundFont::notes(int bank, int program, int key, int veloci
             n.pan = std::clamp((ig.sget(kPan) + pg.sget(kPan)) / 500.0, -1.0, 1.0);
             n.sampleModes = ig.sget(kSampleModes) & 3;
             n.exclusiveClass = ig.sget(kExclusiveClass);
+            n.filterHz = 8.176 * dpow(2.0, (ig.sget(kFilterFc, 13500) + pg.sget(kFilterFc)) / 1200.0);
+            n.filterQDb = 0.1 * (ig.sget(kFilterQ) + pg.sget(kFilterQ));
+            n.attackSec = seconds(ig.sget(kAttackVolEnv, -12000) + pg.sget(kAttackVolEnv));
+            n.holdSec = seconds(ig.sget(kHoldVolEnv, -12000) + pg.sget(kHoldVolEnv));
+            n.decaySec = seconds(ig.sget(kDecayVolEnv, -12000) + pg.sget(kDecayVolEnv));
+            n.sustainDb = std::clamp(0.1 * (ig.sget(kSustainVolEnv) + pg.sget(kSustainVolEnv)), 0.0, 144.0);
             out.push_back(std::move(n));
         }
     }

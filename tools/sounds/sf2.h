@@ -38,6 +38,12 @@ struct Sf2Note {
     double pan = 0;          // -1 left .. +1 right
     int sampleModes = 0;     // 1 or 3: looped
     int exclusiveClass = 0;
+    // The player's low-pass filter and volume envelope, which the bank uses
+    // to shape its velocity layers (a softer layer is darker).
+    double filterHz = 19914;  // 13500 cents above 8.176 Hz: open
+    double filterQDb = 0;
+    double attackSec = 0, holdSec = 0, decaySec = 0;  // decay: time to fall 100 dB
+    double sustainDb = 0;     // level the decay stops at, dB below full
 
     // Playback rate relative to the sample's own rate for `key`.
     double pitchRatio(int key) const;
