@@ -216,9 +216,10 @@ Buf alfaia(const Ctx& c) {
 }
 
 Buf bassDrum(const Ctx& c, double f0, bool felt) {
-    // The recorded kick; the felt beater's drum is tuned lower, darker, and
-    // keeps more of its round boom (modes), the hard beater's is the
-    // recording alone.
+    // The recorded kick. The felt beater's drum is a semitone lower,
+    // darker, and keeps more of its round boom: modes at f0. The hard
+    // beater's is the recording alone, at its own pitch (about 43 Hz); f0
+    // only tunes the felt drum's modes.
     Buf out(c.n, 0.0);
     if (felt) {
         Modal m;
