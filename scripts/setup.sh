@@ -12,6 +12,9 @@ packages=(
     libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
+    # The General MIDI bank (MIT) whose drum recordings the sample generator
+    # layers into some sounds; the test that regenerates Images/ needs it.
+    fluid-soundfont-gm
     # End-to-end and plug-in host checks (tests/e2e): a JACK server and its
     # tools (jack_rec, jack_midiseq, jack_transport), the LV2 host, window
     # automation, and numpy for the recordings.

@@ -5,12 +5,15 @@
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
 
-foreach(tool IN ITEMS "${SOUNDS}" "${PICTURES}")
-    execute_process(COMMAND "${tool}" "${OUT}" RESULT_VARIABLE rc)
-    if(NOT rc EQUAL 0)
-        message(FATAL_ERROR "${tool} failed with ${rc}")
-    endif()
-endforeach()
+# The sounds take recordings from the General MIDI bank SOUNDFONT.
+execute_process(COMMAND "${SOUNDS}" --sf2 "${SOUNDFONT}" "${OUT}" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${SOUNDS} --sf2 ${SOUNDFONT} failed with ${rc}")
+endif()
+execute_process(COMMAND "${PICTURES}" "${OUT}" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${PICTURES} failed with ${rc}")
+endif()
 
 file(GLOB generated RELATIVE "${OUT}" "${OUT}/*")
 list(LENGTH generated count)

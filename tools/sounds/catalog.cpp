@@ -26,10 +26,17 @@ struct Recipe {
     // wide; drums keep their body in the centre.
     double width = 0.2;
     double widthFrom = 1500;
+    // Hats, cymbals and shakers: a close pair hears them wide (the check
+    // holds them to the correlation of real recordings of them).
+    bool wide = false;
 };
 
-// The image of a close stereo pair on hats, cymbals and shakers.
-constexpr double kWide = 0.6;
+// Hats, cymbals and shakers are recorded with a close stereo pair and bring
+// most of their wide image with them; a little more decorrelated high band
+// makes up for the pair being summed to mid and side and re-panned here;
+// shakers and the clashed plates, recorded narrower, get more.
+constexpr double kRecordedWide = 0.2;
+constexpr double kRecordedShaker = 0.5;
 
 const std::vector<Recipe>& recipes() {
     using C = const Ctx&;
@@ -61,7 +68,7 @@ const std::vector<Recipe>& recipes() {
         {"caloop", [](C c) { return caixaFigure(c); }, -0.15, 0, 0, 0, "Caixa pick-up figure at 103 BPM"},
         {"casc", [](C c) { return cascara(c); }, 0.25, 0, 0, 0, "Cascara, stick on the timbale shell"},
         {"castan", [](C c) { return castanets(c); }, 0.2, 0, 0, 0, "Castanets"},
-        {"choc", [](C c) { return chocalho(c); }, 0.3, 0, 0, 0, "Chocalho, frame shaker with metal jingles", kWide, 1500},
+        {"choc", [](C c) { return chocalho(c); }, 0.3, 0, 0, 0, "Chocalho, frame shaker with metal jingles", kRecordedShaker, 1500, true},
         {"clap2", [](C c) { return claps(c, false); }, -0.1, 0, 0, 0, "Hand clap, one player"},
         {"claps", [](C c) { return claps(c, true); }, 0, 0, 0, 0, "Hand claps, group"},
         {"clave", [](C c) { return clave(c); }, 0.3, 0, 0, 0, "Claves"},
@@ -73,19 +80,19 @@ const std::vector<Recipe>& recipes() {
         {"cuica1", [](C c) { return cuica(c, 1); }, 0, 0, 0, 0, "Cuica, high squeak gliding up"},
         {"cuica2", [](C c) { return cuica(c, 2); }, 0, 0, 0, 0, "Cuica, low whoop up and down"},
         {"guiro", [](C c) { return guiro(c); }, 0.25, 0, 0, 0, "Guiro, long scrape", 0.5, 1500},
-        {"hh", [](C c) { return hihat(c, HatKind::Closed); }, 0.25, 0, -1, 0, "Hi-hat, closed", kWide, 500},
-        {"hhbaiao", [](C c) { return hihat(c, HatKind::OpenClose); }, 0.25, 0, -1, 0, "Hi-hat for baiao, opened then closed with the foot", kWide, 500},
-        {"hhhigh", [](C c) { return hihat(c, HatKind::High); }, 0.25, 0, -1, 0, "Hi-hat, small and high, closed", kWide, 500},
-        {"hhixexa", [](C c) { return hihat(c, HatKind::Loose); }, 0.25, 0, -1, 0, "Hi-hat for ijexa, loose", kWide, 500},
+        {"hh", [](C c) { return hihat(c, HatKind::Closed); }, 0.25, 0, -1, 0, "Hi-hat, closed", kRecordedWide, 500, true},
+        {"hhbaiao", [](C c) { return hihat(c, HatKind::OpenClose); }, 0.25, 0, -1, 0, "Hi-hat for baiao, opened then closed with the foot", kRecordedWide, 500, true},
+        {"hhhigh", [](C c) { return hihat(c, HatKind::High); }, 0.25, 0, -1, 0, "Hi-hat, small and high, closed", kRecordedWide, 500, true},
+        {"hhixexa", [](C c) { return hihat(c, HatKind::Loose); }, 0.25, 0, -1, 0, "Hi-hat for ijexa, loose", kRecordedWide, 500, true},
         {"madeira", [](C c) { return woodblock(c); }, 0.25, 0, 0, 0, "Madeira, slit woodblock"},
-        {"openh", [](C c) { return hihat(c, HatKind::Open); }, 0.25, 0, -1, 0, "Hi-hat, open", kWide, 500},
+        {"openh", [](C c) { return hihat(c, HatKind::Open); }, 0.25, 0, -1, 0, "Hi-hat, open", kRecordedWide, 500, true},
         {"pancap", [](C c) { return pandeiro(c, PandStroke::Capoeira); }, -0.15, 0, 0, 0, "Pandeiro for capoeira, open stroke", 0.45, 2500},
         {"pandeiro1", [](C c) { return pandeiro(c, PandStroke::Tip); }, 0, 0, 0, 0, "Pandeiro, fingertip stroke, jingles"},
         {"pandeiro2", [](C c) { return pandeiro(c, PandStroke::ThumbMono); }, 0, 0, 0, 0, "Pandeiro, open thumb stroke"},
         {"panhi", [](C c) { return pandeiro(c, PandStroke::Slap); }, -0.15, 0, 0, 0, "Pandeiro, slap (tapa)", 0.45, 2500},
         {"panlow", [](C c) { return pandeiro(c, PandStroke::Thumb); }, -0.15, 0, 0, 0, "Pandeiro, low open thumb stroke", 0.45, 2500},
         {"panlow2", [](C c) { return pandeiro(c, PandStroke::Press); }, -0.15, 0, 0, 0, "Pandeiro, low stroke bent up by a pressing finger", 0.45, 2500},
-        {"prato", [](C c) { return prato(c); }, -0.2, 0, 0, 0, "Prato, clashed hand cymbals", kWide, 400},
+        {"prato", [](C c) { return prato(c); }, -0.2, 0, 0, 0, "Prato, clashed hand cymbals", kRecordedShaker, 400, true},
         {"reco", [](C c) { return recoReco(c); }, 0.25, 0, 0, 0, "Reco-reco, metal springs scraped", 0.5, 1500},
         {"repique", [](C c) { return repique(c, Stroke::Rim); }, 0.2, 0, 0, 0, "Repique, rim stroke"},
         {"sdsamba", [](C c) { return snare(c, true); }, -0.1, 0, 0, 0, "Samba snare, rimshot"},
@@ -96,8 +103,8 @@ const std::vector<Recipe>& recipes() {
         {"tamborim", [](C c) { return tamborim(c); }, 0, 0, 0, 0, "Tamborim, stick stroke"},
         {"timbal", [](C c) { return timbal(c, Stroke::Open); }, 0, 0, 0, 0, "Timbal (timbau), open hand stroke"},
         {"triloop", [](C c) { return triangleFigure(c); }, 0.3, 0, 0, 0, "Triangle figure at 103 BPM", 0.35, 2000},
-        {"zab1", [](C c) { return shekere(c); }, 0.25, 0, 0, 0, "Xequere, beaded gourd shaken back and forth", kWide, 1500},
-        {"zab2", [](C c) { return caxixi(c); }, 0.3, 0, 0, 0, "Caxixi, basket rattle, single stroke", kWide, 1500},
+        {"zab1", [](C c) { return shekere(c); }, 0.25, 0, 0, 0, "Xequere, beaded gourd shaken back and forth", kRecordedShaker, 1500, true},
+        {"zab2", [](C c) { return caxixi(c); }, 0.3, 0, 0, 0, "Caxixi, basket rattle, single stroke", kRecordedShaker, 1500, true},
     };
     return r;
 }
@@ -122,7 +129,7 @@ SoundEntry entry(const char* name, uint32_t bytes, int ch, int rate, uint32_t fr
         s.what = "Muzenza 103 samba-reggae loop, 8 beats at 103 BPM";
     } else if (const Recipe* r = findRecipe(name)) {
         s.what = r->what;
-        s.wide = r->width >= kWide;
+        s.wide = r->wide;
     }
     return s;
 }
@@ -205,16 +212,19 @@ const std::vector<SoundEntry>& soundTable() {
     return t;
 }
 
-std::vector<int16_t> renderOneShot(const SoundEntry& s) {
+std::vector<int16_t> renderOneShot(const SoundEntry& s, const Recordings& rec) {
     const Recipe* r = findRecipe(s.name);
     if (!r) throw std::runtime_error("no recipe for " + s.name);
     const double sr = s.fmt.rate;
     const size_t n = s.fmt.frames;
     Rng rng(hashString(s.name));
-    const Ctx c{sr, n, 1.0, &rng};
+    Buf side(n, 0.0);
+    const Ctx c{sr, n, 1.0, &rng, &rec, &side};
     Buf dry = r->synth(c);
     dry.resize(n, 0.0);
+    side.resize(n, 0.0);
     removeDc(dry, sr);
+    removeDc(side, sr);
 
     Room room;
     room.pan = r->pan;
@@ -226,6 +236,11 @@ std::vector<int16_t> renderOneShot(const SoundEntry& s) {
     if (s.fmt.channels == 2) {
         renderRoom(dry, sr, room, l, rr);
         widen(l, rr, sr, r->width, r->widthFrom, hashString(s.name + "/image"));
+        // A stereo recording brings its own image: its side goes on top.
+        for (size_t i = 0; i < n; ++i) {
+            l[i] += side[i];
+            rr[i] -= side[i];
+        }
         ch = {l, rr};
     } else {
         // Mono files stay drier: a mono sample is usually panned and mixed
@@ -267,7 +282,7 @@ std::vector<int16_t> renderOneShot(const SoundEntry& s) {
     return toPcm16(ch, gainEnv, dither);
 }
 
-std::string ixmlFor(const SoundEntry& s) {
+std::string ixmlFor(const SoundEntry& s, bool recorded) {
     std::string x;
     x += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     x += "<BWFXML>\n";
@@ -275,7 +290,10 @@ std::string ixmlFor(const SoundEntry& s) {
     x += "  <PROJECT>Ritmolux</PROJECT>\n";
     x += "  <SCENE>" + s.name + "</SCENE>\n";
     x += "  <TAKE>1</TAKE>\n";
-    x += "  <NOTE>" + s.what + ". Synthesised by tools/sounds (no recording).</NOTE>\n";
+    x += "  <NOTE>" + s.what +
+         (recorded ? ". Made by tools/sounds with FluidR3 GM recordings (MIT licence)."
+                   : ". Synthesised by tools/sounds (no recording).") +
+         "</NOTE>\n";
     x += "  <SPEED>\n";
     x += "    <FILE_SAMPLE_RATE>" + std::to_string(s.fmt.rate) + "</FILE_SAMPLE_RATE>\n";
     x += "    <AUDIO_BIT_DEPTH>16</AUDIO_BIT_DEPTH>\n";

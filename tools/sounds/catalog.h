@@ -21,9 +21,11 @@ struct SoundEntry {
 const std::vector<SoundEntry>& soundTable();
 
 // Renders a one-shot to interleaved 16-bit (loops come from renderLoops()).
-std::vector<int16_t> renderOneShot(const SoundEntry& s);
+class Recordings;
+std::vector<int16_t> renderOneShot(const SoundEntry& s, const Recordings& rec);
 
 // The iXML payload for a file with that layout, exactly fmt.extraBytes long.
-std::string ixmlFor(const SoundEntry& s);
+// `recorded`: the sound layers recordings from the General MIDI bank.
+std::string ixmlFor(const SoundEntry& s, bool recorded);
 
 }  // namespace snd

@@ -1,6 +1,7 @@
 #include "instruments.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace snd {
 
@@ -57,10 +58,7 @@ void handThump(Buf& out, const Ctx& c, double gain, double cutoff, double t60 = 
 double lerp(double a, double b, double u) { return a + (b - a) * u; }
 
 constexpr double kStep16 = 60.0 / 103.0 / 4.0;  // one sixteenth at 103 BPM, in seconds
-// Multiplies a grain stream by an amplitude contour and normalises it.
-void contour(Buf& b, double sr, const std::vector<Point>& amp) {
-    for (size_t i = 0; i < b.size(); ++i) b[i] *= interp(amp, static_cast<double>(i) / sr);
-}
+// Scales a buffer to the given peak.
 void normalise(Buf& b, double peak) {
     const double p = peakAbs(b);
     scale(b, p > 0 ? peak / p : 0.0);
@@ -101,11 +99,64 @@ void headNoise(Buf& out, const Ctx& c, double gain, double lo, double hi, double
     addInto(out, band, 1.0);
 }
 
+// ---- recorded layers ----------------------------------------------------------
+// Semitones from a recording's pitch to the one we want.
+double semis(double want, double recorded) { return 12.0 * dlog(want / recorded) / dlog(2.0); }
+
+// Adds the drum kit's recording of GM `key` from `startSec` on: its mid to
+// `out` with its peak at `gain`, its side (same scale) to the caller's side
+// channel. `filters` colour it (both channels alike).
+void addRecorded(Buf& out, const Ctx& c, int key, double gain, double semitones = 0, double startSec = 0,
+                 const std::vector<Filt>& filters = {}) {
+    if (!c.rec) throw std::logic_error("this recipe layers a recording, but none was given");
+    const size_t at = static_cast<size_t>(startSec * c.sr + 0.5);
+    if (at >= c.n) return;
+    const Recordings::Stereo st = c.rec->drum(key, c.sr, c.n - at, semitones);
+    Buf mid(st.left.size()), side(st.left.size());
+    for (size_t i = 0; i < mid.size(); ++i) {
+        mid[i] = 0.5 * (st.left[i] + st.right[i]);
+        side[i] = 0.5 * (st.left[i] - st.right[i]);
+    }
+    for (const Filt& f : filters) {
+        filter(mid, c.sr, f);
+        filter(side, c.sr, f);
+    }
+    const double p = peakAbs(mid);
+    const double g = p > 0 ? gain / p : 0.0;
+    addInto(out, mid, g, at);
+    if (c.side) addInto(*c.side, side, g, at);
+}
+
+// A soft stroke is darker as well as quieter: the stick or hand excites
+// fewer high modes. Low-pass for a recorded layer played at velocity v.
+std::vector<Filt> softness(double v) {
+    if (v >= 0.95) return {};
+    return {{FType::LowPass, 2500.0 + 12000.0 * v * v, 0.707, 0}};
+}
+
+std::vector<Filt> withSoftness(double v, std::vector<Filt> f) {
+    for (const Filt& s : softness(v)) f.push_back(s);
+    return f;
+}
+
+// Chokes the side channel the same way as the mid (hands and feet stop
+// both microphones' view of a ringing plate).
+void chokeBoth(Buf& out, const Ctx& c, double at, double t60) {
+    choke(out, c.sr, at, t60);
+    if (c.side) choke(*c.side, c.sr, at, t60);
+}
+
 }  // namespace
 
 // ---- membranes --------------------------------------------------------------
 
 Buf surdo(const Ctx& c, double f0, Stroke s, double ring) {
+    // A recorded low floor tom (its fundamental at 51 Hz), tuned to the
+    // surdo, gives the mallet's attack, the skin's noise band and the
+    // shell; the modes below give the surdo's long, deep ring, which a
+    // tom does not have. The recording's own low partials are left out:
+    // they would beat against the modes (and against the other surdos in
+    // the loop) like strokes of their own.
     Buf out(c.n, 0.0);
     const double v = c.vel;
     Modal m;
@@ -115,15 +166,25 @@ Buf surdo(const Ctx& c, double f0, Stroke s, double ring) {
     m.split = 0.004;
     m.splitAmp = 0.3;
     m.jitter = 0.003;
+    // Tuned so that the tom's partials fall on the modes: a few Hz apart,
+    // they would beat like a second stroke.
+    const double shift = semis(f0, 51.0);
     if (s == Stroke::Muted) {
         // The free hand rests on the head: everything dies in ~0.15 s and
         // the stroke is more thump than tone.
         m.modes = modes(kTuned, {1.0, 0.35, 0.2, 0.12, 0.07, 0.05}, 0.17, 0.48);
         m.glide = 0.04 + 0.12 * v;
-        addModal(out, c.sr, 0, m, 1.1 * v, *c.rng);
-        handThump(out, c, 0.7 * v, 320, 0.05);
-        headNoise(out, c, 0.1 * v, 150, 2500, 0.15);
-        addBurst(out, c.sr, burst(0.10 * v * v, 0.012, {BP(1100, 0.9)}, 0.0008), *c.rng);
+        addModal(out, c.sr, 0, m, 0.8 * v, *c.rng);
+        Buf rec(c.n, 0.0);
+        addRecorded(rec, c, 41, 0.6 * v, shift, 0, withSoftness(v, {HP(f0 * 2.5), HP(f0 * 2.5)}));
+        // The hand damps the skin gradually, not at one instant: an abrupt
+        // stop would leave a half-cycle of 60 Hz behind as an offset.
+        for (size_t i = 0; i < c.n; ++i) {
+            const double t = static_cast<double>(i) / c.sr;
+            const double damp = dexp(-t / 0.045);
+            out[i] += rec[i] * damp;
+            if (c.side) (*c.side)[i] *= damp;
+        }
         return out;
     }
     m.modes = modes(kTuned, {1.0, 0.45, 0.30, 0.2, 0.13, 0.09, 0.06, 0.04}, ring, 0.78);
@@ -132,15 +193,14 @@ Buf surdo(const Ctx& c, double f0, Stroke s, double ring) {
     m.modes.push_back({1.065, 0.18, 0.9});
     m.glide = 0.03 + 0.08 * v;
     addModal(out, c.sr, 0, m, v, *c.rng);
-    handThump(out, c, 0.5 * v, 350, 0.05);
-    addBurst(out, c.sr, burst(0.12 * v * v, 0.015, {BP(1100, 0.9)}, 0.0008), *c.rng);
-    headNoise(out, c, 0.12 * v, 150, 3000, 0.5, 0.002);
+    addRecorded(out, c, 41, 0.6 * v, shift, 0, withSoftness(v, {HP(f0 * 2.5), HP(f0 * 2.5)}));
     return out;
 }
 
 Buf alfaia(const Ctx& c) {
-    // Rope-tuned maracatu bass drum: drier than a surdo, hit with a wooden
-    // stick, goat skin not perfectly even (wider doublets, grainier decay).
+    // Rope-tuned maracatu bass drum, hit with a wooden stick: a recorded
+    // high floor tom (stick, skin and shell; 77 Hz) tuned to 82 Hz, and the
+    // goat skin's uneven modes (wider doublets) under it.
     Buf out(c.n, 0.0);
     Modal m;
     m.f0 = 82;
@@ -150,36 +210,29 @@ Buf alfaia(const Ctx& c) {
     m.attack = 0.0008;
     m.split = 0.01;
     m.splitAmp = 0.4;
-    addModal(out, c.sr, 0, m, c.vel, *c.rng);
-    stickCrack(out, c, 0.35 * c.vel, 2200, 0.02);
-    handThump(out, c, 0.45 * c.vel, 500, 0.04);
-    headNoise(out, c, 0.15 * c.vel, 200, 4000, 0.35);
+    addModal(out, c.sr, 0, m, 0.45 * c.vel, *c.rng);
+    addRecorded(out, c, 43, c.vel, semis(82, 77));
     return out;
 }
 
 Buf bassDrum(const Ctx& c, double f0, bool felt) {
+    // The recorded kick. The felt beater's drum is a semitone lower,
+    // darker, and keeps more of its round boom: modes at f0. The hard
+    // beater's is the recording alone, at its own pitch (about 43 Hz); f0
+    // only tunes the felt drum's modes.
     Buf out(c.n, 0.0);
-    Modal m;
-    m.f0 = f0;
-    m.split = 0.003;
     if (felt) {
-        // Soft felt beater, loose head: round and long, little click.
+        Modal m;
+        m.f0 = f0;
+        m.split = 0.003;
         m.modes = modes(kTuned, {1.0, 0.3, 0.16, 0.08, 0.04}, 0.6, 0.9);
         m.glide = 0.14 * c.vel;
         m.glideTau = 0.04;
         m.attack = 0.003;
-        addModal(out, c.sr, 0, m, c.vel, *c.rng);
-        addBurst(out, c.sr, burst(0.12 * c.vel, 0.012, {BP(800, 0.8)}, 0.001), *c.rng);
-        handThump(out, c, 0.45 * c.vel, 250, 0.04);
+        addModal(out, c.sr, 0, m, 0.45 * c.vel, *c.rng);
+        addRecorded(out, c, 35, c.vel, -1.0, 0, {LP(4000)});
     } else {
-        // Hard beater: big, fast pitch drop ("punch") and a clear click.
-        m.modes = modes(kTuned, {1.0, 0.3, 0.18, 0.1, 0.06}, 0.42, 0.9);
-        m.glide = 0.45 * c.vel;
-        m.glideTau = 0.018;
-        m.attack = 0.0006;
-        addModal(out, c.sr, 0, m, c.vel, *c.rng);
-        addBurst(out, c.sr, burst(0.6 * c.vel, 0.006, {HP(1500), PK(3500, 6, 0.7)}, 0.0001), *c.rng);
-        handThump(out, c, 0.5 * c.vel, 180, 0.03);
+        addRecorded(out, c, 36, c.vel);
     }
     return out;
 }
@@ -202,128 +255,74 @@ Buf midDrum(const Ctx& c, double f0) {
 }
 
 Buf repique(const Ctx& c, Stroke s) {
-    // 12-inch drum tuned very tight. The rim stroke hits head and hoop at
-    // once: the hoop adds a metallic ring, the rim favours the higher head
-    // modes, and the crack is loud.
+    // 12-inch drum with a metal shell, tuned very tight: a recorded high
+    // timbale (270 Hz) tuned up to the repique's 370 Hz. The rim stroke hits
+    // head and hoop at once and adds the hoop's own ring; the open and
+    // ghost strokes are shorter, the free hand damping the head.
     Buf out(c.n, 0.0);
     const double v = c.vel;
-    Modal m;
-    m.f0 = 370;
-    m.glideTau = 0.025;
-    m.attack = 0.0003;
-    m.split = 0.003;
-    m.jitter = 0.004;
+    const double shift = semis(370, 270);
     if (s == Stroke::Rim) {
-        m.modes = modes(kIdeal, {1.0, 0.75, 0.6, 0.5, 0.42, 0.36, 0.3, 0.26, 0.22, 0.17, 0.13}, 0.55, 0.66);
-        m.glide = 0.06 * v;
-        addModal(out, c.sr, 0, m, 1.0 * v, *c.rng);
+        addRecorded(out, c, 65, v, shift, 0, softness(v));
         Modal hoop;
         hoop.f0 = 1870;
         hoop.modes = modes({1.0, 1.578, 2.358, 3.278}, {0.25, 0.2, 0.15, 0.1}, 0.12, 0.6);
         hoop.attack = 0.0001;
-        addModal(out, c.sr, 0, hoop, v, *c.rng);
-        stickCrack(out, c, 0.6 * v, 4500, 0.014);
-        headNoise(out, c, 0.2 * v, 500, 8000, 0.35);
+        addModal(out, c.sr, 0, hoop, 0.6 * v, *c.rng);
+        chokeBoth(out, c, 0.12, 0.5);
     } else {
-        const double t60 = s == Stroke::Ghost ? 0.22 : 0.32;
-        m.modes = modes(kIdeal, {1.0, 0.5, 0.4, 0.32, 0.25, 0.2, 0.15, 0.12, 0.1}, t60, 0.66);
-        m.glide = 0.05 * v;
-        addModal(out, c.sr, 0, m, v, *c.rng);
-        stickCrack(out, c, (s == Stroke::Ghost ? 0.25 : 0.45) * v, 3800, 0.01);
-        headNoise(out, c, 0.18 * v, 400, 7000, s == Stroke::Ghost ? 0.2 : 0.3);
+        addRecorded(out, c, 65, 0.9 * v, shift, 0, softness(v));
+        // The stick's tip on the head: a short crack that the recording,
+        // played softly, lacks.
+        stickCrack(out, c, (s == Stroke::Ghost ? 0.3 : 0.45) * v, 3800, 0.008);
+        chokeBoth(out, c, 0.05, s == Stroke::Ghost ? 0.22 : 0.32);
     }
     return out;
 }
 
 Buf caixa(const Ctx& c, double f0, double wiresT60) {
     // Samba caixa: snares across the batter head, so the wires answer the
-    // stick at once and dominate a short, crisp "tchak".
+    // stick at once. A recorded snare drum tuned up (a smaller, tighter
+    // drum than the kit's, whose head sits near 196 Hz), with the wires'
+    // crisp burst on top.
     Buf out(c.n, 0.0);
     const double v = c.vel;
-    Modal m;
-    m.f0 = f0;
-    m.modes = modes(kIdeal, {1.0, 0.8, 0.55, 0.5, 0.4, 0.3}, 0.14, 0.6);
-    m.glide = 0.05 * v;
-    m.glideTau = 0.02;
-    m.attack = 0.0003;
-    m.jitter = 0.004;
-    addModal(out, c.sr, 0, m, 0.7 * v, *c.rng);
-    addBurst(out, c.sr, burst(0.8 * v, wiresT60, {HP(2200), LP(9500), PK(5000, 4, 1.0)}, 0.0012), *c.rng);
-    // The wires go on buzzing against the bottom head well after the crisp
-    // start: a quieter, longer tail of 0.2-0.3 s.
-    addBurst(out, c.sr, burst(0.3 * v, 0.26, {HP(2500), LP(10000), PK(6000, 3, 1.0)}, 0.002), *c.rng);
-    headNoise(out, c, 0.12 * v, 300, 6000, 0.2);
-    stickCrack(out, c, 0.5 * v * (0.6 + 0.4 * v), 3500, 0.006);
+    addRecorded(out, c, 38, v, semis(f0, 196), 0, softness(v));
+    addBurst(out, c.sr, burst(0.25 * v, wiresT60, {HP(2200), LP(9000), PK(4500, 3, 1.0)}, 0.0012), *c.rng);
+    chokeBoth(out, c, 0.06, 0.35);
     return out;
 }
 
 Buf snare(const Ctx& c, bool rimshot) {
+    // Recorded snare drums: the kit's first for the plain stroke; its
+    // second, with the rim's ping, for the samba snare's rimshot.
     Buf out(c.n, 0.0);
     const double v = c.vel;
-    Modal m;
-    m.attack = 0.0003;
-    m.glideTau = 0.02;
-    m.split = 0.003;
     if (!rimshot) {
-        // Drum-kit snare: the two strong head modes (~185 and ~330 Hz) die
-        // about twice as fast as the wire rattle underneath.
-        m.f0 = 185;
-        m.modes = {{1.0, 1.0, 0.2}, {1.78, 0.85, 0.16}, {2.135, 0.4, 0.1}, {2.295, 0.35, 0.09},
-                   {2.653, 0.25, 0.08}, {2.917, 0.2, 0.07}};
-        m.glide = 0.06 * v;
-        addModal(out, c.sr, 0, m, 0.6 * v, *c.rng);
-        addBurst(out, c.sr, burst(0.75 * v, 0.28, {HP(2000), LP(8000), PK(4500, 3, 0.8)}, 0.002), *c.rng);
-        headNoise(out, c, 0.1 * v, 250, 5000, 0.25);
-        stickCrack(out, c, 0.45 * v, 3000, 0.008);
+        addRecorded(out, c, 38, v, 0, 0, softness(v));
     } else {
-        // Samba snare played as a rimshot: deeper head, the rim's ping, a
-        // louder crack and a longer wire tail.
-        m.f0 = 168;
-        m.modes = {{1.0, 1.0, 0.3}, {1.78, 0.8, 0.22}, {2.135, 0.45, 0.15}, {2.295, 0.4, 0.13},
-                   {2.653, 0.3, 0.1}, {2.917, 0.25, 0.09}, {3.155, 0.2, 0.08}};
-        m.glide = 0.08 * v;
-        addModal(out, c.sr, 0, m, 0.6 * v, *c.rng);
+        addRecorded(out, c, 40, v, -0.5, 0, softness(v));
         Modal ping;
         ping.f0 = 920;
         ping.modes = modes({1.0, 1.54, 2.5, 4.02}, {0.35, 0.28, 0.2, 0.12}, 0.28, 0.7);
         ping.attack = 0.0001;
-        addModal(out, c.sr, 0, ping, v, *c.rng);
-        addBurst(out, c.sr, burst(0.65 * v, 0.38, {HP(1800), LP(8500), PK(4000, 3, 0.8)}, 0.002), *c.rng);
-        headNoise(out, c, 0.1 * v, 250, 5000, 0.3);
-        stickCrack(out, c, 0.85 * v, 2600, 0.01);
+        addModal(out, c.sr, 0, ping, 0.35 * v, *c.rng);
     }
     return out;
 }
 
 Buf timbal(const Ctx& c, Stroke s) {
     // Timbau: tall conical drum with a thin nylon head, played with the
-    // hands. Very bright; the open tone rings, the slap cracks.
+    // hands. Recorded conga strokes (open tone at 293 Hz, closed slap) as
+    // the hand and skin; the thin head's bright noise band on top.
     Buf out(c.n, 0.0);
     const double v = c.vel;
-    Modal m;
-    m.f0 = 295;
-    m.glideTau = 0.03;
-    m.attack = 0.0004;
-    m.split = 0.004;
-    m.jitter = 0.004;
     if (s == Stroke::Slap) {
-        // Fingers stay on the head: the low modes are choked, the upper ones
-        // and the slap noise carry the stroke.
-        m.modes = {{1.0, 0.3, 0.08},    {1.593, 0.35, 0.08}, {2.135, 0.7, 0.1},  {2.295, 0.65, 0.1},
-                   {2.653, 0.6, 0.09},  {2.917, 0.55, 0.09}, {3.155, 0.5, 0.08}, {3.5, 0.45, 0.07},
-                   {3.598, 0.4, 0.07},  {4.058, 0.35, 0.06}, {4.6, 0.3, 0.05}};
-        m.glide = 0.06 * v;
-        addModal(out, c.sr, 0, m, 0.6 * v, *c.rng);
-        addBurst(out, c.sr, burst(0.9 * v, 0.03, {BP(2200, 0.7)}, 0.0003), *c.rng);
-        addBurst(out, c.sr, burst(0.4 * v, 0.01, {HP(4000)}, 0.0002), *c.rng);
+        addRecorded(out, c, 62, v, 1.0, 0, softness(v));
+        addBurst(out, c.sr, burst(0.25 * v, 0.01, {HP(4000)}, 0.0002), *c.rng);
     } else {
-        headNoise(out, c, 0.12 * v, 400, 7000, 0.12);
-        m.modes = modes(kIdeal, {1.0, 0.8, 0.7, 0.65, 0.6, 0.55, 0.5, 0.45, 0.4, 0.35, 0.3, 0.25}, 0.38, 0.54);
-        m.glide = 0.05 * v;
-        addModal(out, c.sr, 0, m, 0.55 * v, *c.rng);
-        addBurst(out, c.sr, burst(0.35 * v, 0.025, {BP(2600, 0.9)}, 0.0004), *c.rng);
-        addBurst(out, c.sr, burst(0.15 * v, 0.008, {HP(5000)}, 0.0002), *c.rng);
-        headNoise(out, c, 0.15 * v, 300, 7000, 0.3);
+        addRecorded(out, c, 63, v, semis(295, 293), 0, softness(v));
+        headNoise(out, c, 0.1 * v, 400, 7000, 0.3);
     }
     return out;
 }
@@ -351,62 +350,27 @@ Buf tamborim(const Ctx& c) {
 }
 
 Buf conga(const Ctx& c, Stroke s) {
+    // Recorded conga: the closed slap, and the open tone tuned a little
+    // lower (the kit's quinto-sized drum to a conga).
     Buf out(c.n, 0.0);
-    const double v = c.vel;
-    Modal m;
-    m.f0 = 205;
-    m.glideTau = 0.03;
-    m.attack = 0.0009;
-    m.split = 0.005;
-    if (s == Stroke::Slap) {
-        // Closed slap: cupped fingers stay on the head, choking the
-        // fundamental; the upper modes "pop".
-        m.modes = {{1.0, 0.25, 0.06}, {2.44, 0.6, 0.09}, {2.9, 0.5, 0.09},  {3.4, 0.45, 0.08},
-                   {3.9, 0.35, 0.075}, {4.6, 0.25, 0.06}, {5.3, 0.15, 0.05}};
-        m.glide = 0.05 * v;
-        m.attack = 0.0004;
-        addModal(out, c.sr, 0, m, 1.0 * v, *c.rng);
-        addBurst(out, c.sr, burst(0.8 * v, 0.035, {BP(1800, 0.9)}, 0.0003), *c.rng);
-        addBurst(out, c.sr, burst(0.3 * v, 0.008, {HP(4200)}, 0.0002), *c.rng);
-        headNoise(out, c, 0.15 * v, 400, 7000, 0.12);
-    } else {
-        // Open tone: fingers bounce off near the edge and the head rings with
-        // a clear pitch.
-        m.modes = modes(kTuned, {1.0, 0.3, 0.35, 0.2, 0.15, 0.1, 0.07}, 0.45, 0.78);
-        m.glide = 0.04 * v;
-        addModal(out, c.sr, 0, m, v, *c.rng);
-        handThump(out, c, 0.25 * v, 2500, 0.015);
-        addBurst(out, c.sr, burst(0.2 * v, 0.01, {BP(700, 1.0)}, 0.0005), *c.rng);
-        headNoise(out, c, 0.12 * v, 250, 5000, 0.35);
-    }
+    addRecorded(out, c, s == Stroke::Slap ? 62 : 63, c.vel, s == Stroke::Slap ? 0.0 : -3.0);
     return out;
 }
 
 Buf bongo(const Ctx& c, double f0, Stroke s) {
+    // Recorded bongos: the high drum (857 Hz) for the macho, the low one
+    // (571 Hz) for the hembra, tuned towards ours; the slap is the high
+    // drum's rim stroke at its own pitch with a sharper crack.
     Buf out(c.n, 0.0);
     const double v = c.vel;
-    Modal m;
-    m.f0 = f0;
-    m.glideTau = 0.02;
-    m.attack = 0.0006;
-    m.split = 0.004;
+    const bool high = f0 > 500;
     if (s == Stroke::Slap) {
-        // Fingertip slap near the rim ("martillo" accent): choked
-        // fundamental, bright upper modes, sharp crack.
-        m.modes = {{1.0, 0.35, 0.06}, {1.98, 0.5, 0.08}, {2.44, 0.6, 0.08},
-                   {2.9, 0.5, 0.07},  {3.4, 0.4, 0.06},  {3.9, 0.3, 0.05}};
-        m.glide = 0.05 * v;
-        m.attack = 0.0003;
-        addModal(out, c.sr, 0, m, 0.9 * v, *c.rng);
-        addBurst(out, c.sr, burst(0.7 * v, 0.022, {BP(3500, 0.8)}, 0.0002), *c.rng);
-        headNoise(out, c, 0.14 * v, 500, 7000, 0.1);
+        addRecorded(out, c, 60, v);
+        addBurst(out, c.sr, burst(0.3 * v, 0.012, {BP(3500, 0.8)}, 0.0002), *c.rng);
     } else {
-        const double t60 = f0 > 400 ? 0.2 : 0.26;
-        m.modes = modes(kTuned, {1.0, 0.35, 0.4, 0.3, 0.2, 0.12}, t60, 0.66);
-        m.glide = 0.05 * v;
-        addModal(out, c.sr, 0, m, v, *c.rng);
-        addBurst(out, c.sr, burst(0.35 * v, 0.01, {BP(2500, 0.8)}, 0.0004), *c.rng);
-        headNoise(out, c, 0.12 * v, 400, 6000, 0.2);
+        // Half way in log frequency: the recordings' tone, nearer our tuning.
+        const double shift = 0.5 * semis(f0, high ? 857.0 : 571.0);
+        addRecorded(out, c, high ? 60 : 61, v, shift);
     }
     return out;
 }
@@ -444,21 +408,20 @@ Buf cajon(const Ctx& c, Stroke s) {
 }
 
 Buf atabaque(const Ctx& c) {
-    // Tall candomblé hand drum with a wooden body: lower and rawer than a
-    // conga, with strong second and third modes and a body resonance.
+    // Tall candomblé hand drum with a wooden body: a recorded low conga
+    // (214 Hz) tuned down to 158 Hz, its raw second and third modes and
+    // the wooden body's resonance added.
     Buf out(c.n, 0.0);
     Modal m;
     m.f0 = 158;
-    m.modes = modes(kTuned, {1.0, 0.55, 0.45, 0.3, 0.22, 0.15, 0.1, 0.07}, 0.45, 0.66);
+    m.modes = modes(kTuned, {0.6, 0.55, 0.45, 0.3, 0.22, 0.15}, 0.45, 0.66);
     m.glide = 0.06 * c.vel;
     m.glideTau = 0.03;
     m.attack = 0.001;
     m.split = 0.01;
     m.splitAmp = 0.45;
-    addModal(out, c.sr, 0, m, c.vel, *c.rng);
-    handThump(out, c, 0.3 * c.vel, 3000, 0.02);
-    addBurst(out, c.sr, burst(0.2 * c.vel, 0.015, {BP(1000, 0.8)}, 0.0005), *c.rng);
-    headNoise(out, c, 0.14 * c.vel, 200, 5000, 0.4);
+    addModal(out, c.sr, 0, m, 0.4 * c.vel, *c.rng);
+    addRecorded(out, c, 64, c.vel, semis(158, 214));
     Modal body;
     body.f0 = 520;
     body.modes = {{1.0, 0.06, 0.08}, {1.7, 0.04, 0.06}};
@@ -468,18 +431,13 @@ Buf atabaque(const Ctx& c) {
 
 Buf aguidavi(const Ctx& c, int which) {
     // Aguidavi: the thin sticks of candomblé on an atabaque head. 1 = open
-    // stroke on the middle drum, 2 = pressed stroke on the small drum.
+    // stroke on the middle drum, 2 = pressed stroke on the small drum. A
+    // recorded low conga tuned to the drum, the stick's crack and its own
+    // short ring on top.
     Buf out(c.n, 0.0);
-    Modal m;
-    m.f0 = which == 1 ? 225 : 305;
-    m.modes = modes(kTuned, {1.0, 0.5, 0.45, 0.3, 0.2, 0.14}, which == 1 ? 0.22 : 0.12, 0.6);
-    m.glide = 0.07 * c.vel;
-    m.glideTau = 0.02;
-    m.attack = 0.0002;
-    m.split = 0.008;
-    addModal(out, c.sr, 0, m, 1.1 * c.vel, *c.rng);
+    addRecorded(out, c, 64, c.vel, semis(which == 1 ? 225 : 305, 214));
+    if (which == 2) chokeBoth(out, c, 0.03, 0.15);
     stickCrack(out, c, 0.6 * c.vel, which == 1 ? 3000 : 4000, 0.015);
-    headNoise(out, c, 0.15 * c.vel, 300, 6000, which == 1 ? 0.25 : 0.15);
     Modal stick;
     stick.f0 = which == 1 ? 2400 : 2900;
     stick.modes = {{1.0, 0.12, 0.03}};
@@ -489,18 +447,15 @@ Buf aguidavi(const Ctx& c, int which) {
 }
 
 Buf pandeiro(const Ctx& c, PandStroke s) {
+    // The head is modelled per stroke; the jingles (platinelas) are the
+    // kit's recorded tambourine, a little higher or lower for the size of
+    // the pandeiro and darker for the soft strokes.
     Buf out(c.n, 0.0);
     const double v = c.vel;
     Modal head;
     head.glideTau = 0.02;
     head.split = 0.005;
-    // Jingles (platinelas): thin discs, so their modes spread from 2.5 kHz
-    // to the top of hearing, and they chatter on for a quarter second.
-    Jingles j;
-    j.fLo = 2500;
-    j.fHi = 16000;
-    j.t60 = 0.05;
-    double jingleGain = 0.35;
+    double jingleGain = 0.6, jingleShift = 0.0;
     switch (s) {
         case PandStroke::Thumb:  // open bass stroke with the thumb
         case PandStroke::ThumbMono:
@@ -512,16 +467,14 @@ Buf pandeiro(const Ctx& c, PandStroke s) {
             handThump(out, c, 0.25 * v, 600, 0.03);
             headNoise(out, c, 0.15 * v, 300, 3000, 0.25);
             jingleGain = s == PandStroke::Thumb ? 0.55 : 0.6;
-            j.chatter = 0.26;
             break;
         case PandStroke::Tip:  // fingertips near the rim: mostly jingles
             head.f0 = 210;
             head.modes = modes(kIdeal, {0.35, 0.25, 0.2, 0.15}, 0.1, 0.48);
             head.attack = 0.0006;
-            addModal(out, c.sr, 0, head, v, *c.rng);
-            addBurst(out, c.sr, burst(0.2 * v, 0.006, {BP(3000, 0.9)}, 0.0003), *c.rng);
-            jingleGain = 0.7;
-            j.chatter = 0.16;
+            addModal(out, c.sr, 0, head, 0.6 * v, *c.rng);
+            jingleGain = 1.0;
+            jingleShift = 1.0;
             break;
         case PandStroke::Slap:  // "tapa": the open hand slaps the centre
             head.f0 = 240;
@@ -531,8 +484,8 @@ Buf pandeiro(const Ctx& c, PandStroke s) {
             addBurst(out, c.sr, burst(0.7 * v, 0.03, {BP(1800, 0.8)}, 0.0003), *c.rng);
             addBurst(out, c.sr, burst(0.25 * v, 0.008, {HP(4000)}, 0.0002), *c.rng);
             headNoise(out, c, 0.1 * v, 500, 5000, 0.12);
-            jingleGain = 0.6;
-            j.chatter = 0.2;
+            jingleGain = 0.7;
+            jingleShift = 0.5;
             break;
         case PandStroke::Press:  // thumb stroke while a finger presses the head from inside: pitch bends up
             head.f0 = 150;
@@ -546,7 +499,6 @@ Buf pandeiro(const Ctx& c, PandStroke s) {
             handThump(out, c, 0.25 * v, 600, 0.03);
             headNoise(out, c, 0.15 * v, 300, 3000, 0.25);
             jingleGain = 0.5;
-            j.chatter = 0.26;
             break;
         case PandStroke::Capoeira:  // bigger drum, fewer, heavier jingles
             head.f0 = 140;
@@ -556,510 +508,241 @@ Buf pandeiro(const Ctx& c, PandStroke s) {
             addModal(out, c.sr, 0, head, v, *c.rng);
             handThump(out, c, 0.3 * v, 550, 0.035);
             headNoise(out, c, 0.08 * v, 250, 2500, 0.3);
-            j.pairs = 6;
-            j.fHi = 12000;
-            j.chatter = 0.3;
             jingleGain = 0.55;
+            jingleShift = -2.0;
             break;
     }
-    addJingles(out, c.sr, 0, j, jingleGain * v, *c.rng);
+    addRecorded(out, c, 54, jingleGain * v, jingleShift, 0.001, softness(v));
     return out;
 }
 
 // ---- bells, wood, metal -----------------------------------------------------
 
 Buf agogo(const Ctx& c, double f0, double t60, double strike) {
-    // Conical welded bell: a dozen inharmonic partials, the strongest two or
-    // three times the fundamental (where a real agogô puts most of its
-    // energy, 3-5 kHz), each a slowly beating pair (no bell is perfectly
-    // round); the upper partials fade within a tenth of a second or two,
-    // the fundamental rings on. A wooden stick's click starts it.
-    static const double kRatio[12] = {1.0, 2.07, 2.53, 3.01, 3.57, 4.12, 4.86, 5.43, 6.25, 7.08, 8.13, 9.2};
-    static const double kAmp[12] = {0.35, 0.8, 1.0, 0.95, 0.8, 0.6, 0.45, 0.35, 0.25, 0.18, 0.12, 0.08};
+    // Recorded bells (the kit's high bell rings at 1502 Hz, its low one at
+    // 1001 Hz), retuned to our pair. A short t60 is a bell dampened by the
+    // hand after the stroke; a soft stroke (strike < 1) is darker.
+    const bool high = f0 >= 1250;
     Buf out(c.n, 0.0);
-    Modal m;
-    m.f0 = f0;
-    for (int k = 0; k < 12; ++k)
-        m.modes.push_back({kRatio[k], kAmp[k] * (k == 0 ? 1.0 : 0.6 + 0.4 * strike),
-                           k == 0 ? t60 : t60 * 0.9 / dpow(kRatio[k], 0.6)});
-    m.attack = 0.0002;
-    m.split = 0.003;
-    m.splitAmp = 0.5;
-    m.jitter = 0.004;
-    addModal(out, c.sr, 0, m, 0.5 * c.vel, *c.rng);
-    // The stick: a broadband knock of 1-3 ms with its own woody colour.
-    addBurst(out, c.sr, burst(0.45 * strike * c.vel, 0.003, {HP(900), PK(2800, 5, 1.2)}, 0.0001), *c.rng);
+    std::vector<Filt> colour = softness(strike * c.vel);
+    addRecorded(out, c, high ? 67 : 68, c.vel, semis(f0, high ? 1502.0 : 1001.0), 0, colour);
+    if (t60 < 0.25) chokeBoth(out, c, 0.05, 2.0 * t60);
     return out;
 }
-
-namespace {
-// A scrape: the stick jumps from tooth to tooth at an irregular pace
-// (+-25 %), each tooth a broadband contact click plus a short, low-Q ring
-// whose colour changes from tooth to tooth (where the stick lands, how hard).
-// The stroke starts on its loudest tooth and eases off.
-struct Scrape {
-    double from = 0.005, to = 0.3;   // s
-    double rateFrom = 45, rateTo = 60;  // teeth per second
-    double ringLo = 600, ringHi = 5000; // range of the per-tooth colour
-    double ringT60Lo = 0.006, ringT60Hi = 0.018;
-    double click = 0.5;              // broadband contact click, relative
-};
-Buf scrape(const Ctx& c, const Scrape& sc) {
-    Rng& r = *c.rng;
-    Buf out(c.n, 0.0);
-    double t = sc.from;
-    bool first = true;
-    while (t < sc.to) {
-        const double u = (t - sc.from) / (sc.to - sc.from);
-        const double a = (first ? 1.0 : (0.85 - 0.35 * u) * r.range(0.6, 1.0)) * c.vel;
-        first = false;
-        const double centre = sc.ringLo * dpow(sc.ringHi / sc.ringLo, r.uniform());
-        const double q = r.range(1.0, 3.0);
-        const double t60 = r.range(sc.ringT60Lo, sc.ringT60Hi);
-        addBurst(out, c.sr, burst(a, t60, {BP(centre, q), HP(300)}, 0.0002, t), r);
-        addBurst(out, c.sr, burst(sc.click * a, 0.002, {HP(1500)}, 0.0001, t), r);
-        const double rate = lerp(sc.rateFrom, sc.rateTo, u);
-        t += (1.0 / rate) * r.range(0.75, 1.25);
-    }
-    return out;
-}
-}  // namespace
 
 Buf cowGuiro(const Ctx& c) {
-    // A cowbell with ridges, scraped with a stick: every ridge is a contact
-    // click that rings the bell's partials (the classic cowbell pair ~560
-    // and ~810 Hz, ratio 1.44, and their inharmonic overtones), and the
-    // ringing builds up under the scrape.
-    Scrape sc;
-    sc.from = 0.004;
-    sc.to = 0.34;
-    sc.rateFrom = 55;
-    sc.rateTo = 40;
-    sc.ringLo = 1500;
-    sc.ringHi = 7000;
-    Buf teeth = scrape(c, sc);
+    // A cowbell with ridges, scraped with a stick. The scrape is a real
+    // güiro's (its teeth and contact noise), high-passed to the stick's
+    // clicks; every click rings the bell's partials (the classic cowbell
+    // pair ~560 and ~810 Hz, ratio 1.44, and their inharmonic overtones),
+    // which build up under the scrape.
+    Buf teeth(c.n, 0.0);
+    addRecorded(teeth, c, 74, 1.0, 0, 0, {HP(1200)});
     Buf out = resonate(teeth, c.sr,
                        {{562, 0.35, 1.0}, {809, 0.3, 0.8}, {1630, 0.18, 0.35},
                         {2410, 0.12, 0.25}, {3380, 0.08, 0.15}, {5100, 0.05, 0.08}});
     normalise(out, 1.0);
-    normalise(teeth, 0.45);
-    addInto(out, teeth, 1.0);
-    normalise(out, c.vel);
+    if (c.side) scale(*c.side, 0.5);
+    addInto(out, teeth, 0.5);
+    const double p = peakAbs(out);
+    if (c.side) scale(*c.side, p > 0 ? c.vel / p : 0.0);
+    scale(out, p > 0 ? c.vel / p : 0.0);
     return out;
 }
 
 Buf clave(const Ctx& c) {
-    // Hardwood bar: one strong resonance near 2.45 kHz, weak bar overtones,
-    // gone in a tenth of a second.
+    // Recorded claves (2155 Hz), tuned up to our pair's 2450 Hz.
     Buf out(c.n, 0.0);
-    Modal m;
-    m.f0 = 2450;
-    m.modes = {{1.0, 1.0, 0.11}, {2.756, 0.12, 0.04}, {5.404, 0.04, 0.02}};
-    m.attack = 0.0002;
-    addModal(out, c.sr, 0, m, c.vel, *c.rng);
-    addBurst(out, c.sr, burst(0.08 * c.vel, 0.002, {HP(4000)}, 0.0001), *c.rng);
+    addRecorded(out, c, 75, c.vel, semis(2450, 2155));
     return out;
 }
 
 Buf woodblock(const Ctx& c) {
-    // Slit woodblock ("madeira"): the tongue's bar modes plus the hollow
-    // slot's low-Q cavity tone.
+    // Recorded low wood block: the slit drum's hollow tone.
     Buf out(c.n, 0.0);
-    Modal m;
-    m.f0 = 760;
-    m.modes = modes({1.0, 1.58, 2.72, 3.9}, {1.0, 0.45, 0.22, 0.1}, 0.16, 1.2);
-    m.attack = 0.0002;
-    m.split = 0.002;
-    addModal(out, c.sr, 0, m, c.vel, *c.rng);
-    addBurst(out, c.sr, burst(0.2 * c.vel, 0.04, {BP(1300, 2.0)}, 0.0003), *c.rng);
-    addBurst(out, c.sr, burst(0.2 * c.vel, 0.003, {BP(3500, 0.9)}, 0.0001), *c.rng);
+    addRecorded(out, c, 77, c.vel);
     return out;
 }
 
 Buf castanets(const Ctx& c) {
-    // Two shells clacking: the first pair, the second a hair later, and a
-    // small rebound; each clack rings the shells' own short modes.
+    // Recorded castanet clacks: the first pair, the second a hair later,
+    // and a small rebound, each a little off the others' pitch.
     Buf out(c.n, 0.0);
     const double times[3] = {0.0, 0.016, 0.021};
     const double amps[3] = {1.0, 0.8, 0.3};
     for (int k = 0; k < 3; ++k) {
-        Modal m;
-        m.f0 = 2150 * c.rng->range(0.97, 1.03);
-        m.modes = {{1.0, 1.0, 0.035}, {1.63, 0.5, 0.03}, {2.4, 0.3, 0.02}};
-        m.attack = 0.0001;
-        addModal(out, c.sr, times[k], m, amps[k] * c.vel, *c.rng);
-        addBurst(out, c.sr, burst(0.3 * amps[k] * c.vel, 0.004, {HP(2500)}, 0.0001, times[k]), *c.rng);
+        const double detune = c.rng->range(-0.5, 0.5);
+        addRecorded(out, c, 85, amps[k] * c.vel, detune, times[k]);
     }
     return out;
 }
 
 Buf cascara(const Ctx& c) {
-    // Stick on the metal shell of a timbale: hollow metallic "tock" with the
-    // head answering faintly.
+    // Stick on the metal shell of a timbale: a recorded stick on a rim for
+    // the contact, and the shell's hollow metallic "tock" (its own modes)
+    // with the head answering faintly.
     Buf out(c.n, 0.0);
     Modal m;
     m.f0 = 1180;
     m.modes = modes({1.0, 1.72, 2.63, 3.9, 5.3}, {1.0, 0.6, 0.4, 0.25, 0.12}, 0.13, 0.5);
     m.attack = 0.0001;
     m.split = 0.004;
-    addModal(out, c.sr, 0, m, c.vel, *c.rng);
-    addBurst(out, c.sr, burst(0.4 * c.vel, 0.004, {HP(2000)}, 0.0001), *c.rng);
+    addModal(out, c.sr, 0, m, 0.7 * c.vel, *c.rng);
     Modal head;
     head.f0 = 280;
     head.modes = {{1.0, 0.06, 0.15}};
     addModal(out, c.sr, 0, head, c.vel, *c.rng);
+    addRecorded(out, c, 37, 0.8 * c.vel);
     return out;
 }
 
 Buf hihat(const Ctx& c, HatKind k) {
-    // Two thin cymbals: hundreds of inharmonic plate modes from a few
-    // hundred Hz to the top of hearing, and the noisy sizzle of the plates
-    // touching. The kinds differ in how firmly the plates are pressed
-    // together (ring time), the cymbals' size and the foot closing them.
+    // Recorded hats: closed, pedal (the plates meeting) and half-open. The
+    // kinds differ in which stroke they take, the cymbals' size (a smaller
+    // pair sounds higher) and where a hand or the foot stops the ring.
     const double v = c.vel;
-    double t60 = 0.085, size = 1.0, sizzle = 0.8, chokeAt = -1;
-    switch (k) {
-        case HatKind::Closed: break;
-        case HatKind::Accent: t60 = 0.11; break;
-        case HatKind::High: t60 = 0.055; size = 1.35; break;
-        case HatKind::Loose: t60 = 0.3; sizzle = 1.0; break;
-        // Used in the 103 BPM loop: the foot closes the hats on the next
-        // sixteenth, together with the next stroke.
-        case HatKind::HalfOpen: t60 = 0.45; sizzle = 1.0; chokeAt = kStep16; break;
-        case HatKind::Open: t60 = 1.4; sizzle = 0.9; break;
-        case HatKind::OpenClose: t60 = 1.4; sizzle = 0.9; chokeAt = 0.25; break;
-    }
-    Buf metal(c.n, 0.0);
-    Cloud cl;
-    cl.count = 220;
-    cl.fLo = 330 * size;
-    cl.fHi = 17000;
-    cl.t60Lo = 1.3 * t60;
-    cl.t60Hi = 0.8 * t60;
-    cl.tilt = 0.45;
-    cl.bloom = 0.0015;
-    addCloud(metal, c.sr, 0, cl, 1.0, *c.rng);
-    normalise(metal, 1.0);
-    // The sizzle brightens with a harder stroke.
-    Buf hiss = decayingNoise(c, 0.0003, 0.9 * t60);
-    filter(hiss, c.sr, {HP(3000 + 2500 * v), PK(9500, 4, 0.9), LP(16500)});
-    normalise(hiss, sizzle);
-    addInto(metal, hiss, 1.0);
-    if (chokeAt > 0) choke(metal, c.sr, chokeAt, 0.035);
-    filter(metal, c.sr, HP(280));
     Buf out(c.n, 0.0);
-    addInto(out, metal, v / std::max(peakAbs(metal), 1e-12));
-    // Stick tip on the top cymbal.
-    addBurst(out, c.sr, burst(0.3 * v, 0.003, {HP(2500), PK(5000, 4, 1.0)}, 0.0001), *c.rng);
-    if (chokeAt > 0) {
-        // The plates meeting: a short "chick", itself a closed-hat burst.
-        Buf chick(c.n, 0.0);
-        Cloud cc = cl;
-        cc.count = 120;
-        cc.t60Lo = 0.05;
-        cc.t60Hi = 0.035;
-        addCloud(chick, c.sr, chokeAt, cc, 1.0, *c.rng);
-        normalise(chick, 0.35 * v);
-        addInto(out, chick, 1.0);
-        addBurst(out, c.sr, burst(0.25 * v, 0.02, {BP(1100, 0.8), HP(500)}, 0.0008, chokeAt), *c.rng);
+    const std::vector<Filt> colour = softness(v);
+    switch (k) {
+        case HatKind::Closed:
+            addRecorded(out, c, 42, v, 0, 0, colour);
+            break;
+        case HatKind::Accent:
+            addRecorded(out, c, 42, v, -0.5, 0, colour);
+            break;
+        case HatKind::High:
+            addRecorded(out, c, 42, v, 3.0, 0, colour);
+            chokeBoth(out, c, 0.05, 0.08);
+            break;
+        case HatKind::Loose:
+            // Plates resting loosely: a half-open stroke that sizzles and dies.
+            addRecorded(out, c, 46, v, 0, 0, colour);
+            chokeBoth(out, c, 0.06, 0.3);
+            break;
+        case HatKind::HalfOpen:
+            // Used in the 103 BPM loop: the foot closes the hats on the next
+            // sixteenth, together with the next stroke.
+            addRecorded(out, c, 46, v, 0, 0, colour);
+            chokeBoth(out, c, kStep16, 0.035);
+            addRecorded(out, c, 44, 0.35 * v, 0, kStep16);
+            break;
+        case HatKind::Open:
+            addRecorded(out, c, 46, v, -0.3, 0, colour);
+            break;
+        case HatKind::OpenClose:
+            addRecorded(out, c, 46, v, 0, 0, colour);
+            chokeBoth(out, c, 0.25, 0.035);
+            addRecorded(out, c, 44, 0.45 * v, 0, 0.25);
+            break;
     }
     return out;
 }
 
 Buf crash(const Ctx& c) {
-    // Crash cymbal: a dense cloud of inharmonic modes from ~150 Hz up,
-    // full within a few milliseconds of the stick (a thin plate answers at
-    // once), then the highs fading first over the long ring; a noisy wash
-    // and the stick's attack.
+    // Recorded crash cymbal, full length.
     Buf out(c.n, 0.0);
-    Cloud cl;
-    cl.count = 420;
-    cl.fLo = 150;
-    cl.fHi = 18000;
-    cl.t60Lo = 4.5;
-    cl.t60Hi = 2.0;
-    cl.tilt = -0.1;
-    cl.bloom = 0.006;
-    addCloud(out, c.sr, 0, cl, 1.0, *c.rng);
-    normalise(out, 0.8);
-    Buf wash = decayingNoise(c, 0.002, 1.8);
-    filter(wash, c.sr, {HP(1200), PK(7000, 3, 0.8), LP(15000)});
-    normalise(wash, 0.15);
-    addInto(out, wash, 1.0);
-    filter(out, c.sr, HP(120));
-    addBurst(out, c.sr, burst(0.35, 0.006, {HP(2000)}, 0.0001), *c.rng);
-    scale(out, c.vel);
+    addRecorded(out, c, 49, c.vel);
     return out;
 }
 
 Buf prato(const Ctx& c) {
-    // Hand cymbals ("pratos") clashed together: two plates a few ms apart,
-    // more low-mid clang than a crash, left to ring (the file's fade ends
-    // it, as the player would lift them away).
+    // Hand cymbals ("pratos") clashed together: two recorded plates a few
+    // ms apart, the second a little lower and darker, left to ring (the
+    // file's fade ends it, as the player lifts them away).
     Buf out(c.n, 0.0);
-    Cloud cl;
-    cl.count = 260;
-    cl.fLo = 230;
-    cl.fHi = 16000;
-    cl.t60Lo = 1.6;
-    cl.t60Hi = 0.7;
-    cl.tilt = -0.05;
-    cl.bloom = 0.004;
-    addCloud(out, c.sr, 0, cl, 1.0, *c.rng);
-    addCloud(out, c.sr, 0.0025, cl, 0.8, *c.rng);
-    normalise(out, 0.8);
-    Buf wash = decayingNoise(c, 0.001, 0.8);
-    filter(wash, c.sr, {HP(1800), LP(14000)});
-    normalise(wash, 0.3);
-    addInto(out, wash, 1.0);
-    addBurst(out, c.sr, burst(0.4, 0.01, {BP(1500, 0.6)}, 0.0002), *c.rng);
-    addBurst(out, c.sr, burst(0.3, 0.012, {BP(1500, 0.6)}, 0.0002, 0.0025), *c.rng);
-    scale(out, c.vel);
+    addRecorded(out, c, 57, c.vel);
+    addRecorded(out, c, 49, 0.7 * c.vel, -1.0, 0.0025, {LP(9000)});
     return out;
 }
 
 // ---- shakers and scrapers ---------------------------------------------------
 
 
-namespace {
-// What one grain collision sounds like in a shaker: a tiny hard bead or seed
-// hitting another or the wall rings its own very high, very short modes.
-// A bank of such modes, drawn log-uniformly in [fLo, fHi], plus the raw
-// click's top, gives the bright, grainy hiss of real shakers.
-Buf beads(const Ctx& c, const Buf& g, double fLo, double fHi, int count, double t60) {
-    std::vector<Res> bank;
-    for (int k = 0; k < count; ++k) {
-        const double f = fLo * dpow(fHi / fLo, c.rng->uniform());
-        const double t = t60 * c.rng->range(0.6, 1.4);
-        bank.push_back({f, t, c.rng->range(0.5, 1.0)});
-    }
-    Buf out = resonate(g, c.sr, bank);
-    normalise(out, 1.0);
-    Buf click = g;
-    filter(click, c.sr, {HP(0.8 * fLo), HP(0.8 * fLo)});
-    normalise(click, 0.5);
-    addInto(out, click, 1.0);
-    return out;
-}
-}  // namespace
-
 Buf shaker(const Ctx& c) {
-    // One forward shake: the beads pour across (swell) and hit the far wall
-    // together (accent), then settle. Their sound centres near 9 kHz; the
-    // tube's own resonance stays some 15 dB down.
-    Buf g = grains(c.n, c.sr, {{0, 600}, {0.02, 2500}, {0.035, 9000}, {0.05, 3000}, {0.09, 900}, {0.18, 100}, {0.232, 0}}, *c.rng);
-    contour(g, c.sr, {{0, 0.4}, {0.025, 0.7}, {0.035, 1.0}, {0.06, 0.5}, {0.232, 0.15}});
-    Buf body = resonate(g, c.sr, {{2100, 0.02, 0.15}});
-    Buf out = beads(c, g, 5500, 15000, 24, 0.004);
-    filter(out, c.sr, PK(9000, 3, 0.8));
-    normalise(out, 1.0);
-    normalise(body, 0.18);
-    addInto(out, body, 1.0);
-    scale(out, c.vel);
+    // Recorded shaker, forward stroke.
+    Buf out(c.n, 0.0);
+    addRecorded(out, c, 82, c.vel);
     return out;
 }
 
 Buf chocalho(const Ctx& c) {
     // Frame chocalho: rows of small metal jingles on a wooden frame, pushed
-    // forward once. The jingles ring far more than a shaker's beads.
-    Buf g = grains(c.n, c.sr, {{0, 0}, {0.02, 1500}, {0.045, 4000}, {0.06, 1200}, {0.12, 100}, {0.17, 0}}, *c.rng);
-    contour(g, c.sr, {{0, 0.4}, {0.04, 1.0}, {0.08, 0.6}, {0.17, 0.2}});
-    std::vector<Res> bank;
-    for (int k = 0; k < 24; ++k) bank.push_back({4500 * dpow(3.2, c.rng->uniform()), c.rng->range(0.04, 0.1), c.rng->range(0.5, 1.0)});
-    Buf ring = resonate(g, c.sr, bank);
-    Buf hiss = beads(c, g, 6000, 16000, 16, 0.003);
-    normalise(hiss, 0.6);
-    normalise(ring, 0.8);
-    addInto(hiss, ring, 1.0);
-    scale(hiss, c.vel);
-    return hiss;
+    // forward once. A recorded shaker for the push, and the recorded
+    // tambourine's jingles a little higher (the chocalho's are smaller).
+    Buf out(c.n, 0.0);
+    addRecorded(out, c, 82, 0.7 * c.vel);
+    addRecorded(out, c, 54, 0.8 * c.vel, 2.0, 0.01, {HP(2500)});
+    return out;
 }
 
 Buf shekere(const Ctx& c) {
-    // Xequere: a gourd wrapped in a net of beads, shaken back and forth;
-    // the beads' rasp on the gourd's skin, an accent at the turn, and the
-    // hollow body a little underneath.
-    Buf g = grains(c.n, c.sr,
-                   {{0, 0}, {0.04, 1800}, {0.12, 2500}, {0.18, 800}, {0.2, 6000}, {0.23, 1500},
-                    {0.33, 2200}, {0.4, 600}, {0.5, 0}}, *c.rng);
-    contour(g, c.sr, {{0, 0.4}, {0.12, 0.7}, {0.2, 1.0}, {0.24, 0.6}, {0.33, 0.7}, {0.5, 0.1}});
-    Buf body = resonate(g, c.sr, {{210, 0.06, 0.2}, {620, 0.04, 0.1}});
-    Buf out = beads(c, g, 3500, 13000, 24, 0.005);
-    filter(out, c.sr, PK(7000, 3, 0.8));
-    normalise(out, 1.0);
-    normalise(body, 0.1);
+    // Xequere: a gourd wrapped in a net of beads, shaken back and forth:
+    // recorded cabasa strokes, out, back with the accent at the turn, and
+    // a soft settle; the hollow body a little underneath.
+    Buf out(c.n, 0.0);
+    addRecorded(out, c, 69, 0.6 * c.vel, 0.0, 0.0);
+    addRecorded(out, c, 69, 1.0 * c.vel, -0.7, 0.2);
+    addRecorded(out, c, 69, 0.45 * c.vel, 0.4, 0.33);
+    Buf body = resonate(out, c.sr, {{210, 0.06, 0.2}, {620, 0.04, 0.1}});
+    normalise(body, 0.08 * c.vel);
     addInto(out, body, 1.0);
-    scale(out, c.vel);
     return out;
 }
 
 Buf caxixi(const Ctx& c) {
     // Caxixi: wicker basket with seeds and a hard gourd base; one stroke
-    // ends with the seeds hitting the base: "tch-K".
-    Buf g = grains(c.n, c.sr, {{0, 0}, {0.03, 1200}, {0.06, 2800}, {0.065, 12000}, {0.075, 1500}, {0.15, 200}, {0.257, 0}}, *c.rng);
-    contour(g, c.sr, {{0, 0.3}, {0.06, 0.5}, {0.066, 1.0}, {0.09, 0.4}, {0.257, 0.1}});
-    Buf out = beads(c, g, 4000, 14000, 20, 0.004);
-    filter(out, c.sr, PK(1800, 3, 1.0));
-    normalise(out, 1.0);
+    // ends with the seeds hitting the base: "tch-K". Recorded maracas for
+    // the seeds, the base's short knock modelled.
+    Buf out(c.n, 0.0);
+    addRecorded(out, c, 70, 0.45 * c.vel, 1.0, 0.0);
+    addRecorded(out, c, 70, 1.0 * c.vel, 0.0, 0.06);
     Modal base;
     base.f0 = 950;
     base.modes = {{1.0, 0.2, 0.04}, {1.8, 0.08, 0.03}};
     base.attack = 0.0002;
-    addModal(out, c.sr, 0.065, base, 1.0, *c.rng);
-    scale(out, c.vel);
+    addModal(out, c.sr, 0.065, base, c.vel, *c.rng);
     return out;
 }
 
 Buf guiro(const Ctx& c) {
-    // Gourd with carved ridges, scraped with a stick on one long stroke;
-    // the hollow gourd adds a faint low ring under the teeth.
-    Scrape sc;
-    sc.to = 0.3;
-    sc.rateFrom = 50;
-    sc.rateTo = 65;
-    sc.ringLo = 700;
-    sc.ringHi = 6000;
-    Buf out = scrape(c, sc);
-    Buf body = resonate(out, c.sr, {{480, 0.05, 0.5}, {1250, 0.035, 0.5}});
-    normalise(out, 1.0);
-    normalise(body, 0.25);
-    addInto(out, body, 1.0);
-    filter(out, c.sr, HP(250));
-    normalise(out, c.vel);
+    // Recorded güiro, long stroke.
+    Buf out(c.n, 0.0);
+    addRecorded(out, c, 74, c.vel);
     return out;
 }
 
 Buf recoReco(const Ctx& c) {
     // Metal reco-reco: springs stretched over a box, scraped with a metal
-    // rod. The teeth are the coils; each one also rings the springs' own
-    // metallic partials a little, which sustain between the teeth.
-    Scrape sc;
-    sc.from = 0.004;
-    sc.to = 0.26;
-    sc.rateFrom = 55;
-    sc.rateTo = 60;
-    sc.ringLo = 1800;
-    sc.ringHi = 9000;
-    sc.ringT60Lo = 0.008;
-    sc.ringT60Hi = 0.02;
-    sc.click = 0.7;
-    Buf out = scrape(c, sc);
+    // rod. A recorded short scrape gives the irregular teeth and contact
+    // noise; each tooth also rings the springs' own metallic partials,
+    // which sustain between the teeth.
+    Buf out(c.n, 0.0);
+    addRecorded(out, c, 73, 1.0, 2.0, 0.0, {HP(700)});
     Buf springs = resonate(out, c.sr,
                            {{2480, 0.05, 1.0}, {3970, 0.045, 0.8}, {5580, 0.04, 0.55}, {7310, 0.035, 0.4},
                             {9200, 0.03, 0.25}});
-    normalise(out, 1.0);
-    normalise(springs, 0.2);
+    normalise(springs, 0.35);
     addInto(out, springs, 1.0);
-    filter(out, c.sr, HP(500));
-    normalise(out, c.vel);
+    const double p = peakAbs(out);
+    if (c.side) scale(*c.side, p > 0 ? c.vel / p : 0.0);
+    scale(out, p > 0 ? c.vel / p : 0.0);
     return out;
 }
 
 // ---- friction, wind, hands --------------------------------------------------
 
 Buf cuica(const Ctx& c, int which) {
-    // Friction drum: a wet cloth rubbed along a stick fixed to the head
-    // makes it stick and slip, a sawtooth-like source. Pressing the head
-    // with the other hand glides the pitch; the glide is the instrument.
-    // Harmonics are shaped by resonances that follow the pitch (the head's
-    // own modes) and by fixed body resonances of the drum.
-    Rng& r = *c.rng;
-    std::vector<Point> pitch, amp;
-    if (which == 1) {  // high squeak upwards
-        pitch = {{0, 400}, {0.02, 430}, {0.11, 760}, {0.2, 730}, {0.3, 690}};
-        amp = {{0, 0}, {0.045, 1.0}, {0.17, 0.85}, {0.28, 0}};
-    } else {  // low "whoop": up, then back down
-        pitch = {{0, 300}, {0.02, 320}, {0.13, 560}, {0.22, 520}, {0.42, 330}};
-        amp = {{0, 0}, {0.04, 0.9}, {0.12, 1.0}, {0.3, 0.7}, {0.45, 0}};
-    }
+    // Recorded cuícas: the mute (high) one tuned up a tone for our high
+    // squeak, the open one for the low whoop.
     Buf out(c.n, 0.0);
-    Buf noise(c.n, 0.0);
-    OnePole smooth(c.sr, 30.0);   // the hand glides, it does not step
-    OnePole wobble(c.sr, 40.0);   // stick-slip irregularity
-    smooth.z = pitch.front().v;
-    double phase = 0.0;
-    auto lorentz = [](double f, double centre, double bw) {
-        const double x = (f - centre) / bw;
-        return 1.0 / (1.0 + x * x);
-    };
-    Biquad bp;
-    for (size_t i = 0; i < c.n; ++i) {
-        const double t = static_cast<double>(i) / c.sr;
-        const double f0 = smooth.process(interp(pitch, t)) * (1.0 + 0.006 * wobble.process(r.bipolar()));
-        const double a = interp(amp, t);
-        phase += f0 / c.sr;
-        if (phase >= 1.0) phase -= 1.0;
-        double s = 0.0;
-        if (a > 0) {
-            const int kMax = static_cast<int>(0.45 * c.sr / f0);
-            for (int k = 1; k <= kMax && k <= 24; ++k) {
-                const double fk = k * f0;
-                // The damp cloth and the skin absorb the top: harmonics
-                // fall off steeply above ~1.8 kHz.
-                const double g = (0.2 + lorentz(fk, f0, 0.3 * f0) + 0.5 * lorentz(fk, 2.1 * f0, 0.3 * f0) +
-                                  0.6 * lorentz(fk, 1100, 250) + 0.35 * lorentz(fk, 2600, 500)) /
-                                 (dpow(static_cast<double>(k), 1.4) * (1.0 + (fk / 1800.0) * (fk / 1800.0)));
-                double kp = k * phase;
-                kp -= std::floor(kp);
-                s += g * dsin(kTwoPi * kp);
-            }
-        }
-        out[i] = a * s;
-        if ((i & 63) == 0) {
-            const Biquad next = design(FType::BandPass, c.sr, 3.0 * f0, 3.0);
-            bp.b0 = next.b0; bp.b1 = next.b1; bp.b2 = next.b2; bp.a1 = next.a1; bp.a2 = next.a2;
-        }
-        noise[i] = a * bp.process(r.bipolar());
-    }
-    normalise(out, 1.0);
-    normalise(noise, 0.06);
-    addInto(out, noise, 1.0);
-    scale(out, c.vel);
+    addRecorded(out, c, which == 1 ? 78 : 79, c.vel, which == 1 ? 2.0 : 0.0);
     return out;
 }
 
 Buf apito(const Ctx& c, int which) {
-    // Samba whistle: a nearly pure tone with breath noise; the pea inside
-    // interrupts the air ~20-30 times a second (the trill), modulating both
-    // level and pitch. The second whistle is the two-tone kind, blown long.
-    Rng& r = *c.rng;
-    const bool two = which == 2;
-    const double tones[2] = {two ? 2380.0 : 2950.0, 2830.0};
-    const int nTones = two ? 2 : 1;
-    const double trill = two ? 21.0 : 27.0;
-    const double blowEnd = two ? 0.43 : 0.135;
+    // Recorded whistles: a short blast, and the long one.
     Buf out(c.n, 0.0);
-    Buf breath(c.n, 0.0);
-    double ph[2] = {0, 0}, tph = 0;
-    OnePole rateJitter(c.sr, 8.0);
-    for (size_t i = 0; i < c.n; ++i) {
-        const double t = static_cast<double>(i) / c.sr;
-        double env = t < 0.008 ? ramp(i, static_cast<size_t>(0.008 * c.sr)) : 1.0;
-        if (t > blowEnd) env *= dexp(-(t - blowEnd) / 0.008);
-        tph += trill * (1.0 + 0.1 * rateJitter.process(r.bipolar())) / c.sr;
-        if (tph >= 1.0) tph -= 1.0;
-        const double pea = 0.5 + 0.5 * dcos(kTwoPi * tph);
-        const double am = 1.0 - 0.75 * pea;
-        const double fm = 1.0 + 0.035 * (pea - 0.5) - 0.03 * dexp(-t / 0.01) - (two ? 0.02 * t : 0.0);
-        double s = 0.0;
-        for (int k = 0; k < nTones; ++k) {
-            ph[k] += tones[k] * fm / c.sr;
-            if (ph[k] >= 1.0) ph[k] -= 1.0;
-            s += (k == 0 ? 1.0 : 0.8) * (dsin(kTwoPi * ph[k]) + 0.06 * dsin(2 * kTwoPi * ph[k]) +
-                                         0.02 * dsin(3 * kTwoPi * ph[k]));
-        }
-        out[i] = env * am * s;
-        breath[i] = env * (0.6 + 0.4 * am) * r.bipolar();
-    }
-    Buf coloured = breath;
-    filter(coloured, c.sr, {BP(tones[0], 4.0)});
-    filter(breath, c.sr, {HP(1500), LP(9000)});
-    normalise(out, 1.0);
-    normalise(coloured, 0.08);
-    normalise(breath, 0.05);
-    addInto(out, coloured, 1.0);
-    addInto(out, breath, 1.0);
-    scale(out, c.vel);
+    addRecorded(out, c, which == 1 ? 71 : 72, c.vel);
     return out;
 }
 
@@ -1067,29 +750,21 @@ Buf claps(const Ctx& c, bool group) {
     Buf out(c.n, 0.0);
     Rng& r = *c.rng;
     if (group) {
-        // Several people clapping together, never quite together: one burst
-        // per pair of hands, each with its own hand shape (band), then the
-        // room's diffuse tail.
+        // Several people clapping together, never quite together: one
+        // recorded clap per pair of hands, each a little higher or lower
+        // (hand size) and louder or softer.
         const double offs[5] = {0.0, 0.006, 0.013, 0.021, 0.028};
         for (int p = 0; p < 5; ++p) {
-            const double t0 = offs[p] + r.range(0.0, 0.003);
             // (One draw per statement: argument evaluation order is
             // unspecified, and the output must not depend on the compiler.)
+            const double t0 = offs[p] + r.range(0.0, 0.003);
             const double level = r.range(0.6, 1.0);
-            const double band = r.range(900, 1600);
-            addBurst(out, c.sr, burst(level, 0.03, {BP(band, 1.2), HP(400)}, 0.0004, t0), r);
+            const double pitch = r.range(-1.5, 1.5);
+            addRecorded(out, c, 39, level * c.vel, pitch, t0);
         }
-        addBurst(out, c.sr, burst(0.25, 0.2, {BP(1200, 0.6)}, 0.004, 0.03), r);
     } else {
-        // One pair of hands: the palms meet in a few quick flesh contacts
-        // before the trapped air bursts out.
-        const double t[4] = {0.0, 0.011, 0.021, 0.03};
-        const double a[4] = {0.45, 0.5, 0.55, 1.0};
-        for (int k = 0; k < 4; ++k)
-            addBurst(out, c.sr, burst(a[k], k == 3 ? 0.06 : 0.012, {BP(1300, 1.6), HP(500)}, 0.0003, t[k]), r);
-        addBurst(out, c.sr, burst(0.2, 0.15, {BP(1400, 0.8)}, 0.004, 0.035), r);
+        addRecorded(out, c, 39, c.vel);
     }
-    scale(out, c.vel);
     return out;
 }
 
@@ -1098,44 +773,27 @@ Buf claps(const Ctx& c, bool group) {
 
 Buf triangleFigure(const Ctx& c) {
     // Baiao-style triangle ("ferro") on sixteenths at 103 BPM: closed,
-    // closed, OPEN, closed, OPEN. The hand holding the triangle chokes it
-    // for the closed strokes, which also stops the previous open ring.
+    // closed, OPEN, closed, OPEN. A recorded triangle for every stroke; the
+    // hand holding it chokes the closed strokes, which also stops the
+    // previous open ring.
     Rng& r = *c.rng;
-    // One instrument for all strokes: fixed partials, the bar's modes plus
-    // the dense cluster the bends add.
-    std::vector<Mode> partials;
-    for (double k : kBar) partials.push_back({k, 1.0 / k, 1.0});
-    for (int k = 0; k < 32; ++k) {
-        const double ratio = dpow(10.0, r.range(0.33, 1.13));  // ~2.5 to 16 kHz at 1180 Hz
-        partials.push_back({ratio, r.range(0.3, 0.6), r.range(0.5, 1.2)});
-    }
     const char* figure = "xxOxO";
     Buf out(c.n, 0.0);
     for (int s = 0; figure[s]; ++s) {
         const bool open = figure[s] == 'O';
-        Modal m;
-        m.f0 = 1180;
-        for (const Mode& p : partials) m.modes.push_back({p.ratio, p.amp, open ? 1.1 * p.t60 : 0.07});
-        m.attack = 0.0001;
-        m.split = 0.002;
-        Buf hit(c.n, 0.0);
         const double t0 = s * kStep16;
         const double vel = (open ? 1.0 : 0.7) * r.range(0.92, 1.0);
-        addModal(hit, c.sr, t0, m, 0.35 * vel, r);
-        addBurst(hit, c.sr, burst(0.15 * vel, 0.002, {HP(5000)}, 0.0001, t0), r);
+        const size_t at = static_cast<size_t>(t0 * c.sr + 0.5);
+        Buf side(c.side ? c.n - at : 0, 0.0);
+        const Ctx h{c.sr, c.n - at, 1.0, c.rng, c.rec, c.side ? &side : nullptr};
+        Buf hit(h.n, 0.0);
+        addRecorded(hit, h, open ? 81 : 80, vel, 0, 0, softness(vel));
+        if (!open) chokeBoth(hit, h, 0.0, 0.12);
         // Choke at the next closed stroke.
-        if (figure[s + 1] == 'x') {
-            const size_t at = static_cast<size_t>((t0 + kStep16) * c.sr);
-            const double d = decayFactor(c.sr, 0.03);
-            double env = 1.0;
-            for (size_t i = at; i < c.n; ++i) {
-                hit[i] *= env;
-                env *= d;
-            }
-        }
-        addInto(out, hit, 1.0);
+        if (figure[s + 1] == 'x') chokeBoth(hit, h, kStep16, 0.03);
+        addInto(out, hit, c.vel, at);
+        if (c.side) addInto(*c.side, side, c.vel, at);
     }
-    scale(out, c.vel);
     return out;
 }
 
@@ -1146,8 +804,10 @@ Buf caixaFigure(const Ctx& c) {
     const double vels[3] = {0.5, 0.6, 1.0};
     for (int k = 0; k < 3; ++k) {
         const size_t at = static_cast<size_t>(k * kStep16 * 0.5 * c.sr + 0.5);
-        Ctx h{c.sr, c.n - at, vels[k] * r.range(0.95, 1.0), &r};
+        Buf side(c.side ? c.n - at : 0, 0.0);
+        const Ctx h{c.sr, c.n - at, vels[k] * r.range(0.95, 1.0), &r, c.rec, c.side ? &side : nullptr};
         addInto(out, caixa(h, 235, 0.12), c.vel, at);
+        if (c.side) addInto(*c.side, side, c.vel, at);
     }
     return out;
 }

@@ -4,6 +4,7 @@
 // does on a real instrument; the loops use it for accents and ghost notes.
 #pragma once
 
+#include "recordings.h"
 #include "synth.h"
 
 namespace snd {
@@ -13,6 +14,11 @@ struct Ctx {
     size_t n;
     double vel;
     Rng* rng;
+    // The recordings some recipes layer in (required by those recipes).
+    const Recordings* rec = nullptr;
+    // Where a recipe puts the side (L-R)/2 of a stereo recording; the mono
+    // result is the mid. Null: the caller keeps mid only.
+    Buf* side = nullptr;
 };
 
 enum class Stroke { Open, Muted, Slap, Rim, Ghost };

@@ -175,7 +175,7 @@ struct Stereo {
 // Renders a part in linear time (the loop plus room for the tails), then
 // folds everything that rings past the end back onto the start, so the
 // file is one cycle of a steady groove and repeats without a seam.
-Stereo renderPart(const Part& part) {
+Stereo renderPart(const Part& part, const Recordings& rec) {
     const double sr = kLoopRate;
     const size_t n = kLoopFrames;
     const size_t lin = n + static_cast<size_t>(2.0 * sr);
@@ -206,7 +206,7 @@ Stereo renderPart(const Part& part) {
             Rng hitRng = rng.fork(static_cast<uint64_t>(k) + 1);
             size_t len = static_cast<size_t>(v.tail * sr);
             if (at + len > lin) len = lin - at;
-            const Ctx c{sr, len, vel, &hitRng};
+            const Ctx c{sr, len, vel, &hitRng, &rec};
             hits.push_back({sym, vel, at, v.play(sym, c)});
         }
         // Ghost strokes are set kGhostBelowAccentDb under the voice's
@@ -265,12 +265,12 @@ std::vector<LoopPartScore> loopScores() {
     return out;
 }
 
-std::map<std::string, std::vector<int16_t>> renderLoops() {
+std::map<std::string, std::vector<int16_t>> renderLoops(const Recordings& rec) {
     const size_t n = kLoopFrames;
     std::vector<std::pair<std::string, Stereo>> rendered;
     Stereo full{Buf(n, 0.0), Buf(n, 0.0)};
     for (const Part& p : parts()) {
-        rendered.emplace_back(p.file, renderPart(p));
+        rendered.emplace_back(p.file, renderPart(p, rec));
         addInto(full.l, rendered.back().second.l, 1.0);
         addInto(full.r, rendered.back().second.r, 1.0);
     }

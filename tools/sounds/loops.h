@@ -42,6 +42,7 @@ struct LoopPartScore {
 std::vector<LoopPartScore> loopScores();
 
 // Renders all seven loop files (interleaved stereo 16-bit), keyed by stem.
-std::map<std::string, std::vector<int16_t>> renderLoops();
+class Recordings;
+std::map<std::string, std::vector<int16_t>> renderLoops(const Recordings& rec);
 
 }  // namespace snd

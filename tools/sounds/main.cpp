@@ -1,6 +1,11 @@
-// make_sounds: synthesises the program's percussion samples.
+// make_sounds: makes the program's percussion samples, by synthesis and from
+// layers of real recordings.
 //
-//   make_sounds OUTDIR           write all 70 WAV files into OUTDIR
+//   make_sounds [--sf2 FILE] [--sources] OUTDIR
+//                                write all 70 WAV files into OUTDIR; the
+//                                recordings come from FILE (default: where
+//                                Debian's fluid-soundfont-gm installs it);
+//                                --sources lists the recordings each file takes
 //   make_sounds --check DIR      verify a folder of them (formats, sizes,
 //                                levels, fades, loop timing); exit 1 on failure
 //
@@ -9,6 +14,7 @@
 #include "catalog.h"
 #include "check.h"
 #include "loops.h"
+#include "recordings.h"
 
 #include <chrono>
 #include <cstdio>
@@ -18,7 +24,7 @@
 
 namespace {
 
-int generate(const std::string& outDir) {
+int generate(const std::string& outDir, const std::string& sf2, bool listSources) {
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
     if (ec) {
@@ -26,16 +32,26 @@ int generate(const std::string& outDir) {
         return 1;
     }
     const auto t0 = std::chrono::steady_clock::now();
-    const auto loops = snd::renderLoops();
+    // Never fall back to synthesis alone: without the bank the files would
+    // silently differ from the committed ones.
+    const snd::Recordings rec(sf2);
+    const auto loops = snd::renderLoops(rec);
+    const std::vector<std::string> loopSources = rec.takeUsed();
     uint64_t total = 0;
     for (const snd::SoundEntry& s : snd::soundTable()) {
-        const std::vector<int16_t> pcm = s.loop ? loops.at(s.name) : snd::renderOneShot(s);
+        const std::vector<int16_t> pcm = s.loop ? loops.at(s.name) : snd::renderOneShot(s, rec);
+        const std::vector<std::string> sources = s.loop ? loopSources : rec.takeUsed();
+        if (listSources) {
+            std::printf("%s:", s.name.c_str());
+            for (const std::string& src : sources) std::printf(" %s;", src.c_str());
+            std::printf("%s\n", sources.empty() ? " synthesis only" : "");
+        }
         if (pcm.size() != static_cast<size_t>(s.fmt.frames) * static_cast<size_t>(s.fmt.channels)) {
             std::fprintf(stderr, "make_sounds: %s rendered %zu samples, expected %u x %d\n", s.name.c_str(), pcm.size(),
                          s.fmt.frames, s.fmt.channels);
             return 1;
         }
-        const std::string xml = s.fmt.layout == snd::Layout::IXml ? snd::ixmlFor(s) : std::string();
+        const std::string xml = s.fmt.layout == snd::Layout::IXml ? snd::ixmlFor(s, !sources.empty()) : std::string();
         const std::vector<uint8_t> bytes = snd::encodeWav(s.fmt, pcm, xml);
         if (bytes.size() != s.bytes) {
             std::fprintf(stderr, "make_sounds: %s is %zu bytes, expected %u\n", s.name.c_str(), bytes.size(), s.bytes);
@@ -59,8 +75,23 @@ int generate(const std::string& outDir) {
 int main(int argc, char** argv) {
     try {
         if (argc == 3 && std::string(argv[1]) == "--check") return snd::runCheck(argv[2]) == 0 ? 0 : 1;
-        if (argc == 2 && argv[1][0] != '-') return generate(argv[1]);
-        std::fprintf(stderr, "usage: make_sounds OUTDIR\n       make_sounds --check DIR\n");
+        std::string sf2 = snd::kDefaultSoundFont, outDir;
+        bool listSources = false;
+        for (int i = 1; i < argc; ++i) {
+            const std::string a = argv[i];
+            if (a == "--sf2" && i + 1 < argc) {
+                sf2 = argv[++i];
+            } else if (a == "--sources") {
+                listSources = true;
+            } else if (!a.empty() && a[0] != '-' && outDir.empty()) {
+                outDir = a;
+            } else {
+                outDir.clear();
+                break;
+            }
+        }
+        if (!outDir.empty()) return generate(outDir, sf2, listSources);
+        std::fprintf(stderr, "usage: make_sounds [--sf2 FILE] [--sources] OUTDIR\n       make_sounds --check DIR\n");
         return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_sounds: %s\n", e.what());

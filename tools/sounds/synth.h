@@ -1,7 +1,7 @@
 // Synthesis building blocks shared by the instruments: modal voices (drum
-// heads, bells, bars), shaped noise bursts, resonator banks driven by click
-// or grain trains, metallic square-wave clusters, and the small room that
-// gives stereo files their image.
+// heads, bells, bars), shaped noise bursts, resonator banks driven by
+// clicks or recorded scrapes, and the small room that gives stereo files
+// their image.
 #pragma once
 
 #include "dsp.h"
@@ -67,51 +67,6 @@ Buf resonate(const Buf& excitation, double sr, const std::vector<Res>& bank);
 // Adds a short click (impulse plus a little contact noise) to an excitation
 // signal at time t seconds. Used to build scraper and jingle excitations.
 void addClick(Buf& exc, double sr, double t, double amp, double noiseMs, Rng& rng);
-
-// Band-limited (polyBLEP) square-wave cluster at the given frequencies, the
-// classic recipe for the clangorous core of hi-hats and cymbals.
-Buf squareCluster(size_t n, double sr, const std::vector<double>& freqs, Rng& rng);
-
-// Dense inharmonic cloud of modes for cymbals: `count` modes spread
-// log-uniformly between fLo and fHi, decaying from t60Lo (low modes) to t60Hi
-// (high modes), with the highest modes blooming in over `bloom` seconds.
-struct Cloud {
-    int count = 120;
-    double fLo = 300, fHi = 12000;
-    double t60Lo = 2.0, t60Hi = 0.6;
-    double tilt = -0.4;   // amplitude ~ f^tilt
-    double bloom = 0.05;  // s, rise time of the top modes
-};
-void addCloud(Buf& out, double sr, double startSec, const Cloud& c, double gain, Rng& rng);
-
-// Pandeiro/chocalho jingles: each pair of small metal discs collides a few
-// times after the frame is struck (bouncing, with shrinking gaps), and every
-// collision rings the discs' own high modes.
-struct Jingles {
-    int pairs = 10;
-    double fLo = 4500, fHi = 9500;
-    double t60 = 0.07;
-    double spread = 0.004;   // s, how far the first collisions scatter
-    double bounceGap = 0.007;
-    int bounces = 8;
-    double recoil = 0.035;   // s, second wave when the frame swings back (0: none)
-    // After the first bounces the loose discs keep chattering against each
-    // other while the frame still moves: random collisions whose rate dies
-    // away over `chatter` seconds. That is the jingles' long sizzle.
-    double chatter = 0.0;
-    double chatterRate = 500;  // collisions per second per pair at the start
-};
-void addJingles(Buf& out, double sr, double startSec, const Jingles& j, double gain, Rng& rng);
-
-// Grain stream (shakers): Poisson-distributed tiny impulses whose rate follows
-// `rate(t)`, given as breakpoints (time s, grains per second), linearly
-// interpolated. Returns the raw excitation; filter or resonate it after.
-struct Point {
-    double t;
-    double v;
-};
-Buf grains(size_t n, double sr, const std::vector<Point>& rate, Rng& rng);
-double interp(const std::vector<Point>& pts, double t);
 
 // ---- room and stereo image --------------------------------------------------
 struct Room {

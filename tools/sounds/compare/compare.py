@@ -8,6 +8,11 @@ score: for each sound, is the closest real recording one of its own family?
 The same score is computed with a second real set in place of our files, as
 the baseline a real recording reaches on this test.
 
+Many of our sounds layer FluidR3's drum recordings, so FluidR3 (and
+MuseScore General, which shares its kit) cannot judge them: the reference is
+TimGM6mb, an independent set. A source set is still printed (marked '*') to
+show how far a sound moved from the recording it was made from.
+
     python3 tools/sounds/compare/compare.py OUR_WAV_DIR [--cache DIR] [--csv FILE]
 
 Needs python3-numpy and fluidsynth with the soundfont packages (see README).
@@ -24,11 +29,13 @@ import numpy as np
 # Real sets, first one is the reference the others are measured against.
 # MuseScore General takes its drum kit from FluidR3 (the same samples, other
 # panning), so it is no independent baseline; use it only with --sets.
+# Our sounds layer FluidR3's recordings: those sets are sources, never judges.
 SOUNDFONTS = {
     "fluid": "/usr/share/sounds/sf2/FluidR3_GM.sf2",
     "timgm": "/usr/share/sounds/sf2/TimGM6mb.sf2",
     "musescore": "/usr/share/sounds/sf2/MuseScore_General_Full.sf2",
 }
+SOURCES = {"fluid", "musescore"}
 
 # General MIDI (and GS) percussion notes, grouped into families. The
 # nearest-family test asks whether a sound lands in its own group.
@@ -332,8 +339,9 @@ def main():
     ap.add_argument("--cache", default=os.path.join("/tmp", "ritmolux-gm-cache"),
                     help="where rendered reference notes are kept")
     ap.add_argument("--csv", help="also write the table as CSV here")
-    ap.add_argument("--sets", default="fluid,timgm",
-                    help="comma-separated real sets, the first is the reference (fluid, timgm, musescore)")
+    ap.add_argument("--sets", default="timgm,fluid",
+                    help="comma-separated real sets, the first is the reference (timgm; fluid and musescore "
+                         "are our sources and only printed)")
     args = ap.parse_args()
     os.makedirs(args.cache, exist_ok=True)
 
@@ -346,6 +354,9 @@ def main():
         sets.append((label, SOUNDFONTS[label]))
     if len(sets) < 2:
         sys.exit("need at least two real sets")
+    if sets[0][0] in SOURCES:
+        sys.exit(sets[0][0] + " is a source of our sounds' recorded layers and cannot judge them")
+    judges = [label for label, _ in sets if label not in SOURCES]
     all_notes = sorted(NOTE_FAMILY)
     real = {label: render_set(path, all_notes, args.cache) for label, path in sets}
     ref_label = sets[0][0]
@@ -371,7 +382,8 @@ def main():
     print("Descriptors: lo_Hz lowest partial within 15 dB of the strongest (f0 of a pitched sound),")
     print("pk_Hz strongest partial, cen_Hz spectral centroid, flat spectral flatness,")
     print("att 10-90 % attack (ms), dec40 time to fall 40 dB from the peak (s, '>' = not reached), corrLR")
-    print("stereo correlation (- for mono). Real sets rendered dry (reverb and chorus off).\n")
+    print("stereo correlation (- for mono). Real sets rendered dry (reverb and chorus off).")
+    print("A set marked * is a source of our recorded layers, shown for reference, not a judge.\n")
     print(hdr)
     rows = []
     score_cands = {}
@@ -392,8 +404,9 @@ def main():
                     cells.append(">%4.2f" % v)
                 else:
                     cells.append(fmtc[c] % v)
+            shown = label + ("*" if label in SOURCES else "")
             print("%-9s %-18s %-6s %s" % (name if i == 0 else "", ("%s (%d)" % (gm_name(note), note)) if i == 0 else "",
-                                          label, " ".join(cells)))
+                                          shown, " ".join(cells)))
             rows.append([name, note, label] + [dd[c] for c in cols])
         # The mel filters follow the file's own rate (the crash is 48 kHz).
         score_cands[name] = (NOTE_FAMILY[note], mfcc_vector(x, rate))
@@ -408,7 +421,7 @@ def main():
     # each other real set's recording of the same GM notes (one per our sound,
     # so the families weigh the same).
     print("\nMFCC nearest-family test (reference set: each candidate's nearest recording; hit = same family)")
-    for ref_name in [s[0] for s in sets]:
+    for ref_name in judges:
         refs = feats[ref_name]
         res = nearest_family(score_cands, refs)
         hits = sum(1 for _, h in res.values() if h)
@@ -427,7 +440,7 @@ def main():
     dist = {}
     for name, (fam, v) in score_cands.items():
         ds = []
-        for label, _ in sets:
+        for label in judges:
             refs = feats[label]
             if OURS[name] not in refs:
                 continue

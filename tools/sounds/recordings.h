@@ -1,0 +1,46 @@
+// Real recordings under the synthesis: drum notes of a General MIDI bank
+// (FluidR3, MIT licence, from Debian's fluid-soundfont-gm), played back at
+// our sample rate and pitch. Which notes each one-shot takes is listed in
+// Images/licenses/.
+#pragma once
+
+#include "dsp.h"
+#include "sf2.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace snd {
+
+// Where Debian installs the bank; --sf2 FILE overrides it.
+constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+
+class Recordings {
+public:
+    // Loads the bank; throws (with the path and how to install it) if the
+    // file is missing or unreadable.
+    explicit Recordings(const std::string& sf2Path);
+
+    struct Stereo {
+        Buf left, right;
+    };
+    // The drum kit's (bank 128, preset 0) recording of GM `key`, moved by
+    // `semitones` from the pitch the kit plays it at, resampled to `sr`,
+    // exactly n frames (silence after its end). Stereo recordings keep their
+    // two channels; a mono one gives two equal channels.
+    Stereo drum(int key, double sr, size_t n, double semitones = 0) const;
+
+    // The recordings taken since the last call, as "key N (sample names)",
+    // and forgets them: the generator asks after each file, to say in the
+    // file and in the credits what it holds.
+    std::vector<std::string> takeUsed() const;
+
+private:
+    SoundFont sf_;
+    // Bookkeeping only (the generator is single-threaded); never changes
+    // what a recording sounds like.
+    mutable std::map<int, std::string> used_;
+};
+
+}  // namespace snd
