@@ -35,7 +35,7 @@ namespace
 //==============================================================================
 MultiOutSynth::MultiOutSynth()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      valueTreeState (*this, &undoManager),
+      valueTreeState (*this, nullptr, "Ritmolux", PluginParameters::createAllParameters()),
       parameters (valueTreeState),
       keyboardComponent (keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard)
 {
@@ -56,12 +56,7 @@ MultiOutSynth::MultiOutSynth()
     keyboardComponent.setKeyPressBaseOctave (3);
     setSize (560, 70);
 
-    parameters.createAllParameters();
-    valueTreeState.state = juce::ValueTree ("Ritmolux");
-
     formatManager.registerBasicFormats();
-
-    keyboardState.addListener (this);
 
     reverbParameters.dryLevel = 0.7f;
     reverbParameters.roomSize = 0.8f;
@@ -77,8 +72,6 @@ MultiOutSynth::MultiOutSynth()
 
     for (int id = Catalogue::firstLoopMenuId; id <= Catalogue::lastLoopMenuId; ++id)
         loopMenu.addItem (id, Catalogue::menuName (id));
-
-    initProperties();
 
     kitNumber = 2;
 

@@ -35,7 +35,6 @@ namespace Catalogue { struct GrooveScore; }
 class MultiOutSynth : private MessageThreadAccess,
                       public juce::AudioProcessor,
                       public juce::Component,
-                      public juce::MidiKeyboardState::Listener,
                       private juce::Timer
 {
 public:
@@ -71,9 +70,6 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     void updateTrackProperties (const TrackProperties& properties) override;
-
-    void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
-    void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
 
     //==============================================================================
     // Tempo (one-BPM steps, host sync).
@@ -136,9 +132,6 @@ public:
     /** The display name of any MIDI note 0 to 127 in the style of noteNames
         (whose entries it returns for 36 to 83); empty for other numbers. */
     static juce::String nameOfNote (int note);
-
-    // Program settings file.
-    void initProperties();
 
     /** The loop length in output samples for the given track-1 byte count,
         tempo ratio and device/44.1 kHz ratio. */
@@ -208,15 +201,15 @@ public:
     juce::PopupMenu keyMenu;
     juce::PopupMenu kitMenu;
     juce::PopupMenu loopMenu;
+    // Built without an undo manager: nothing offers undo, and one given to
+    // the tree would only keep a record of every parameter change.
     juce::AudioProcessorValueTreeState valueTreeState;
-    juce::UndoManager undoManager;
     PluginParameters parameters;
     juce::AudioBuffer<float> trackBuffer;
     juce::MidiKeyboardState keyboardState;
     ComputerKeyboard keyboardComponent;
     std::unique_ptr<soundtouch::SoundTouch> soundTouch;
     juce::Array<float> stretchBuffer;
-    juce::ApplicationProperties appProperties;
     int loopCounter = 0;
     std::array<int, numTracks> trackCounters {};
     std::array<juce::SortedSet<int>, numTracks> heldNotes;

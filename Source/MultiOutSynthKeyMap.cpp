@@ -81,8 +81,3 @@ void MultiOutSynth::changenote()
     keyButtons[i].setButtonText (keyButtonText[i]);
     updateReader (index);
 }
-
-// The engine listens to its keyboard state but needs nothing from these
-// calls: key presses reach the tracks through the audio callback's merge.
-void MultiOutSynth::handleNoteOn (juce::MidiKeyboardState*, int, int, float) {}
-void MultiOutSynth::handleNoteOff (juce::MidiKeyboardState*, int, int, float) {}

@@ -1,4 +1,4 @@
-// Saved state and the program's own settings file.
+// Saved state: what getStateInformation writes and setStateInformation takes back.
 
 #include "MultiOutSynth.h"
 #include "SavedStateChecks.h"
@@ -181,34 +181,4 @@ void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
     kits();
     applyTempoRatio (restored.stretchRatio);
     announceParametersToHost();
-}
-
-void MultiOutSynth::initProperties()
-{
-#if JUCE_WINDOWS
-    const juce::String appName ("Ritmolux");
-#else
-    const juce::String appName ("Ritmolux2");
-#endif
-
-    juce::PropertiesFile::Options options;
-    options.applicationName = appName;
-    options.filenameSuffix = ".settings";
-    options.osxLibrarySubFolder = "Application Support";
-    options.folderName = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                             .getChildFile (appName)
-                             .getFullPathName();
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-
-    appProperties.setStorageParameters (options);
-
-    // The file stays empty: nothing is stored in it. One that cannot be
-    // created (read-only or missing home folder) is simply done without.
-    if (auto* settings = appProperties.getUserSettings())
-    {
-        const auto file = settings->getFile();
-
-        if (! file.existsAsFile())
-            (void) file.create();
-    }
 }

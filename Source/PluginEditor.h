@@ -7,6 +7,7 @@
 
 #include "MultiOutSynth.h"
 #include "OtherLookAndFeel.h"
+#include "PanelLayout.h"
 #include "SharpPictures.h"
 
 //==============================================================================
@@ -94,9 +95,12 @@ public:
     int getZoomPercent() const noexcept   { return zoomPercent; }
 
     //==============================================================================
-    static constexpr int panelWidth = 997;
-    static constexpr int panelHeight = 159;
-    static constexpr int panelHeightWithKeyboard = 230;
+    static constexpr int panelWidth = panelLayout::kWidth;
+    static constexpr int panelHeight = panelLayout::kHeight;
+    static constexpr int panelHeightWithKeyboard = panelLayout::kHeightWithKeyboard;
+
+    /** The component that a row of the layout tables (PanelLayout.h) places. */
+    juce::Component& componentFor (panelLayout::Item, int index = 0);
 
     // Members in the order they are built; each one outlives everything
     // declared after it.
@@ -163,7 +167,9 @@ private:
     void showMixerPage();
     void showFilterPage();
     void showReverbPage();
-    void showCatalogueLabels();
+    /** Shows the display area's components that belong to any of the given
+        pages (PanelLayout.h) and hides the others; 0 empties the area. */
+    void showPageItems (unsigned pages);
     void setTempoVisible (bool);
     void focusKeyboard();
 

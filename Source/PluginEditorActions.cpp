@@ -116,12 +116,7 @@ void NewProject2AudioProcessorEditor::assignClickHandlers()
     {
         showPair (keymapOffLed, keymapOnLed, true);
         clearDisplay();
-
-        for (size_t i = 0; i < processorRef.trackButtons.size(); ++i)
-        {
-            processorRef.trackButtons[i].setVisible (true);
-            processorRef.keyButtons[i].setVisible (true);
-        }
+        showPageItems (panelLayout::kKeyMap);
     };
 
     // Leaving the key map shows the catalogue with the tempo, whatever is
@@ -130,8 +125,7 @@ void NewProject2AudioProcessorEditor::assignClickHandlers()
     {
         showPair (keymapOffLed, keymapOnLed, false);
         clearDisplay();
-        showCatalogueLabels();
-        setTempoVisible (true);
+        showPageItems (panelLayout::kDisplay);
     };
 
     keyboardOffLed.onClick = [this]
@@ -245,30 +239,14 @@ void NewProject2AudioProcessorEditor::clearDisplay()
     for (auto* tab : { &displayTab, &reverbTab, &mixerTab, &filterTab, &loopsTab, &kitsTab })
         tab->setColour (juce::Label::textColourId, juce::Colours::black);
 
-    for (auto* c : std::initializer_list<juce::Component*> { &processorRef.kitNameLabel, &processorRef.styleLabel,
-                     &drumCaption, &styleCaption, &processorRef.kitIdLabel })
-        c->setVisible (false);
-
-    for (auto& fader : volumeFaders)  fader.setVisible (false);
-    for (auto& button : fxButtons)    button.setVisible (false);
-
-    for (auto* c : std::initializer_list<juce::Component*> { &reverbKnob, &highKnob, &notchKnob,
-                     &tracksCaption, &highKnobCaption, &notchKnobCaption })
-        c->setVisible (false);
-
-    for (auto& button : processorRef.trackButtons)  button.setVisible (false);
-    for (auto& button : processorRef.keyButtons)    button.setVisible (false);
-    for (auto& label : trackNumberLabels)           label.setVisible (false);
-
-    setTempoVisible (false);
+    showPageItems (0);
 }
 
 void NewProject2AudioProcessorEditor::showDis()
 {
     clearDisplay();
     displayTab.setColour (juce::Label::textColourId, juce::Colours::white);
-    showCatalogueLabels();
-    setTempoVisible (true);
+    showPageItems (panelLayout::kDisplay);
 }
 
 void NewProject2AudioProcessorEditor::lkcolor()
@@ -311,7 +289,7 @@ void NewProject2AudioProcessorEditor::showKitsView()
         return;
 
     clearDisplay();
-    showCatalogueLabels();
+    showPageItems (panelLayout::kDisplay);
     processorRef.getDkits();
     kitsTab.setColour (juce::Label::textColourId, juce::Colours::white);
     setTempoVisible (false);
@@ -320,19 +298,16 @@ void NewProject2AudioProcessorEditor::showKitsView()
 void NewProject2AudioProcessorEditor::showLoopsView()
 {
     clearDisplay();
-    showCatalogueLabels();
+    showPageItems (panelLayout::kDisplay);
     processorRef.getDloops();
     loopsTab.setColour (juce::Label::textColourId, juce::Colours::white);
-    setTempoVisible (true);
 }
 
 void NewProject2AudioProcessorEditor::showMixerPage()
 {
     clearDisplay();
     mixerTab.setColour (juce::Label::textColourId, juce::Colours::white);
-
-    for (auto& fader : volumeFaders)      fader.setVisible (true);
-    for (auto& label : trackNumberLabels) label.setVisible (true);
+    showPageItems (panelLayout::kMixer);
 
     // A fader's drag pop-up reads its value and the track's instrument.
     for (size_t i = 0; i < volumeFaders.size(); ++i)
@@ -343,32 +318,26 @@ void NewProject2AudioProcessorEditor::showFilterPage()
 {
     clearDisplay();
     filterTab.setColour (juce::Label::textColourId, juce::Colours::white);
-
-    for (auto& button : fxButtons)
-        button.setVisible (true);
-
-    for (auto* c : std::initializer_list<juce::Component*> { &highKnob, &notchKnob,
-                     &tracksCaption, &highKnobCaption, &notchKnobCaption })
-        c->setVisible (true);
+    showPageItems (panelLayout::kFilter);
 }
 
 void NewProject2AudioProcessorEditor::showReverbPage()
 {
     clearDisplay();
     reverbTab.setColour (juce::Label::textColourId, juce::Colours::white);
-
-    for (auto& button : fxButtons)
-        button.setVisible (true);
-
-    tracksCaption.setVisible (true);
-    reverbKnob.setVisible (true);
+    showPageItems (panelLayout::kReverb);
 }
 
-void NewProject2AudioProcessorEditor::showCatalogueLabels()
+void NewProject2AudioProcessorEditor::showPageItems (unsigned pages)
 {
-    for (auto* c : std::initializer_list<juce::Component*> { &processorRef.kitNameLabel, &processorRef.styleLabel,
-                     &drumCaption, &styleCaption, &processorRef.kitIdLabel })
-        c->setVisible (true);
+    const auto show = [this, pages] (const auto& row)
+    {
+        if (row.pages != panelLayout::kAlways)
+            componentFor (row.item, row.index).setVisible ((row.pages & pages) != 0);
+    };
+
+    for (const auto& row : panelLayout::kTexts)     show (row);
+    for (const auto& row : panelLayout::kControls)  show (row);
 }
 
 void NewProject2AudioProcessorEditor::setTempoVisible (bool shouldBeVisible)

@@ -6,21 +6,38 @@
 
 #include <BinaryData.h>
 
+#include <map>
+
 namespace
 {
     // Decoded for each editor, not through JUCE's image cache: the cache
     // runs a timer that a plug-in host may end up destroying on a thread of
     // its own when it unloads us. The pictures are decoded in a few ms.
-    juce::Image picture (const char* data, int size)
+    juce::Image picture (const char* stem)
     {
+        const auto name = juce::String ("resource_Images_") + stem + "_png";
+        int size = 0;
+        const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size);
+        jassert (data != nullptr);
         return juce::ImageFileFormat::loadFrom (data, (size_t) size);
     }
 
-    #define RITMOLUX_PICTURE(name) picture (BinaryData::resource_Images_##name##_png, BinaryData::resource_Images_##name##_pngSize)
+    juce::Font fontOf (panelLayout::Font font, double height)
+    {
+        switch (font)
+        {
+            case panelLayout::Font::kBea:    return OtherLookAndFeel::getBeaFont().withHeight ((float) height);
+            case panelLayout::Font::kWacky:  return OtherLookAndFeel::getWackyFont().withHeight ((float) height);
+            case panelLayout::Font::kPlain:  break;
+        }
 
-    juce::Font plainFont (float height)   { return juce::Font (height, juce::Font::plain); }
-    juce::Font beaFont (float height)     { return OtherLookAndFeel::getBeaFont().withHeight (height); }
-    juce::Font wackyFont (float height)   { return OtherLookAndFeel::getWackyFont().withHeight (height); }
+        return juce::Font ((float) height, juce::Font::plain);
+    }
+
+    juce::Rectangle<int> rectangleOf (const panelLayout::Bounds& b)
+    {
+        return { b.x, b.y, b.w, b.h };
+    }
 
     // Every picture button: takes the picture's size until resized() places
     // it, scales its pictures keeping their proportions, shows the normal
@@ -33,13 +50,6 @@ namespace
                           normal, 1.0f, none,
                           pressed, 1.0f, none,
                           0.0f);
-    }
-
-    void setUpLabel (juce::Label& label, const juce::String& text, const juce::Font& font, juce::Colour colour)
-    {
-        label.setText (text, juce::dontSendNotification);
-        label.setFont (font);
-        label.setColour (juce::Label::textColourId, colour);
     }
 
     void setUpRotary (juce::Slider& knob, double min, double max, double value)
@@ -58,8 +68,8 @@ NewProject2AudioProcessorEditor::NewProject2AudioProcessorEditor (MultiOutSynth&
       params (&p.parameters),
       processorRef (p)
 {
-    backgroundImage = RITMOLUX_PICTURE (vexorback);
-    knobFaceImage = RITMOLUX_PICTURE (knobf);
+    backgroundImage = picture ("vexorback");
+    knobFaceImage = picture ("knobf");
 
     setSize (panelWidth, panelHeight);
 
@@ -108,66 +118,35 @@ void NewProject2AudioProcessorEditor::setUpLevelKnob()
 
 void NewProject2AudioProcessorEditor::setUpPictureButtons()
 {
-    const auto butup = RITMOLUX_PICTURE (butup),       butdown = RITMOLUX_PICTURE (butdown);
-    const auto ledoff = RITMOLUX_PICTURE (ledoff),     ledon = RITMOLUX_PICTURE (ledon);
-    const auto ledofon = RITMOLUX_PICTURE (ledofon),   ledonon = RITMOLUX_PICTURE (ledonon);
-    const auto stopb = RITMOLUX_PICTURE (stopb),       stopbd = RITMOLUX_PICTURE (stopbd);
-    const auto playboff = RITMOLUX_PICTURE (playboff), playboffd = RITMOLUX_PICTURE (playboffd);
-    const auto playbon = RITMOLUX_PICTURE (playbon),   playbond = RITMOLUX_PICTURE (playbond);
-    const auto butof = RITMOLUX_PICTURE (butof),       buton = RITMOLUX_PICTURE (buton);
-    const auto butonc = RITMOLUX_PICTURE (butonc),     butonb = RITMOLUX_PICTURE (butonb);
+    // Many buttons share a picture: each is decoded once.
+    std::map<juce::String, juce::Image> decoded;
+    const auto pictureNamed = [&decoded] (const char* stem)
+    {
+        auto& image = decoded[stem];
 
-    for (auto* b : { &loopMenuButton, &kitMenuButton, &kitsPageButton, &loopsPageButton, &filterPageButton,
-                     &reverbPageButton, &mixerPageButton, &displayPageButton, &kitsUpButton, &kitsDownButton,
-                     &bpmUpButton, &bpmDownButton })
-        setPictures (*b, butup, butdown);
+        if (! image.isValid())
+            image = picture (stem);
 
-    setPictures (playButton, playboff, playboffd);
-    setPictures (playingButton, playbon, playbond);
-    setPictures (stopButton, stopb, stopbd);
+        return image;
+    };
 
-    // The Off LEDs of KEYBOARD and KEYMAP press to the dark "off, pressed"
-    // picture; those of LATCH, LOOP and SYNC light up while pressed.
-    setPictures (keyboardOffLed, ledoff, ledofon);
-    setPictures (keymapOffLed, ledoff, ledofon);
-
-    for (auto* b : { &latchOffLed, &loopOffLed, &syncOffLed })
-        setPictures (*b, ledoff, ledonon);
-
-    for (auto* b : { &keyboardOnLed, &keymapOnLed, &latchOnLed, &loopOnLed, &syncOnLed })
-        setPictures (*b, ledon, ledonon);
-
-    // The three effect switches toggle, and show their lit picture while on.
-    setPictures (hpfSwitch, butof, buton);
-    setPictures (lpfSwitch, butof, butonc);
-    setPictures (revSwitch, butof, butonb);
+    for (const auto& row : panelLayout::kPictureButtons)
+    {
+        auto& button = dynamic_cast<juce::ImageButton&> (componentFor (row.item));
+        setPictures (button, pictureNamed (row.normal), pictureNamed (row.pressed));
+        addAndMakeVisible (button);
+    }
 
     for (auto* b : { &hpfSwitch, &lpfSwitch, &revSwitch })
         b->setClickingTogglesState (true);
-
-    for (auto* b : { &loopMenuButton, &kitMenuButton, &kitsPageButton, &loopsPageButton, &filterPageButton,
-                     &reverbPageButton, &mixerPageButton, &displayPageButton, &kitsUpButton, &kitsDownButton,
-                     &playButton, &playingButton, &stopButton, &keyboardOffLed, &keyboardOnLed, &keymapOffLed,
-                     &keymapOnLed, &latchOffLed, &latchOnLed, &loopOffLed, &loopOnLed, &hpfSwitch, &lpfSwitch,
-                     &revSwitch, &bpmUpButton, &bpmDownButton, &syncOffLed, &syncOnLed })
-        addAndMakeVisible (*b);
 }
 
 void NewProject2AudioProcessorEditor::setUpEngineComponents()
 {
     auto& engine = processorRef;
 
-    // The engine keeps the tempo's text; the editor only styles the label.
-    setUpLabel (engine.bpmLabel, engine.bpmLabel.getText(), plainFont (10.0f), juce::Colours::white);
-
-    // The engine writes the catalogue labels' texts; the editor only styles them.
-    engine.kitNameLabel.setFont (wackyFont (30.0f));
-    engine.kitNameLabel.setColour (juce::Label::textColourId, juce::Colours::black);
-    engine.kitIdLabel.setFont (beaFont (10.0f));
-    engine.kitIdLabel.setColour (juce::Label::textColourId, juce::Colours::white);
-    engine.styleLabel.setFont (beaFont (10.0f));
-    engine.styleLabel.setColour (juce::Label::textColourId, juce::Colours::white);
-
+    // The engine keeps the tempo's and the catalogue labels' texts; the
+    // editor only styles them (setUpLabels).
     for (auto* label : { &engine.bpmLabel, &engine.kitNameLabel, &engine.kitIdLabel, &engine.styleLabel })
         addAndMakeVisible (*label);
 
@@ -188,45 +167,22 @@ void NewProject2AudioProcessorEditor::setUpEngineComponents()
 
 void NewProject2AudioProcessorEditor::setUpLabels()
 {
-    const auto black = juce::Colours::black, white = juce::Colours::white;
-
-    setUpLabel (loopPreviewCaption, "LOOP PREVIEW", plainFont (10.0f), black);
-    setUpLabel (bpmStepCaption, "+   BPM   -", plainFont (11.0f), black);
-    setUpLabel (syncCaption, "SYNC", plainFont (10.0f), black);
-    setUpLabel (keyboardCaption, "KEYBOARD", plainFont (10.0f), black);
-    setUpLabel (keymapCaption, "KEYMAP", plainFont (10.0f), black);
-    setUpLabel (latchCaption, "LATCH", plainFont (10.0f), black);
-    setUpLabel (loopCaption, "LOOP", plainFont (10.0f), black);
-    setUpLabel (highpassCaption, "HIGHPASS", plainFont (10.0f), juce::Colours::lime);
-    setUpLabel (lowpassCaption, "LOWPASS", plainFont (10.0f), white);
-    setUpLabel (reverbCaption, "REVERB", plainFont (10.0f), juce::Colours::aqua);
-
-    setUpLabel (kitsTab, "KITS", beaFont (8.0f), black);
-    setUpLabel (loopsTab, "LOOPS", beaFont (8.0f), black);
-    setUpLabel (filterTab, "FILTER", beaFont (8.0f), black);
-    setUpLabel (reverbTab, "REVERB", beaFont (8.0f), black);
-    setUpLabel (mixerTab, "MIXER", beaFont (8.0f), black);
-    setUpLabel (displayTab, "DISPLAY", beaFont (8.0f), black);
-
-    setUpLabel (drumCaption, "Drum:", beaFont (10.0f), black);
-    setUpLabel (styleCaption, "Style:", beaFont (10.0f), black);
-    styleCaption.setJustificationType (juce::Justification::centred);
-    setUpLabel (bpmCaption, "bpm", beaFont (9.0f), black);
-    setUpLabel (tracksCaption, "Tracks", plainFont (10.0f), black);
-    setUpLabel (highKnobCaption, "highpass", plainFont (10.0f), white);
-    setUpLabel (notchKnobCaption, "lowpass", plainFont (10.0f), white);
-
-    for (auto* label : { &loopPreviewCaption, &bpmStepCaption, &syncCaption, &keyboardCaption, &keymapCaption,
-                         &latchCaption, &loopCaption, &highpassCaption, &lowpassCaption, &reverbCaption,
-                         &kitsTab, &loopsTab, &filterTab, &reverbTab, &mixerTab, &displayTab,
-                         &drumCaption, &styleCaption, &bpmCaption, &tracksCaption, &highKnobCaption,
-                         &notchKnobCaption })
-        addAndMakeVisible (*label);
-
-    for (size_t i = 0; i < trackNumberLabels.size(); ++i)
+    for (const auto& row : panelLayout::kTexts)
     {
-        setUpLabel (trackNumberLabels[i], juce::String ((int) i + 1), plainFont (8.0f), white);
-        addAndMakeVisible (trackNumberLabels[i]);
+        auto& label = dynamic_cast<juce::Label&> (componentFor (row.item, row.index));
+        label.setFont (fontOf (row.font, row.height));
+        label.setColour (juce::Label::textColourId, juce::Colour (row.colour));
+
+        if (row.centred)
+            label.setJustificationType (juce::Justification::centred);
+
+        // The engine's readouts keep their texts and were added with the
+        // engine's other components.
+        if (! row.textFromEngine)
+        {
+            label.setText (row.text, juce::dontSendNotification);
+            addAndMakeVisible (label);
+        }
     }
 }
 
@@ -298,27 +254,14 @@ void NewProject2AudioProcessorEditor::leaveKeyboardFocusToTheKeyboard (juce::Com
 
 void NewProject2AudioProcessorEditor::applyInitialVisibility()
 {
-    // The display page, with the tempo whatever the catalogue kind; every
-    // other page hidden.
-    for (auto* c : std::initializer_list<juce::Component*> { &highKnob, &notchKnob, &reverbKnob, &tracksCaption,
-                     &highKnobCaption, &notchKnobCaption })
-        c->setVisible (false);
-
-    for (auto& fader : volumeFaders)      fader.setVisible (false);
-    for (auto& label : trackNumberLabels) label.setVisible (false);
-    for (auto& button : fxButtons)        button.setVisible (false);
-
-    for (size_t i = 0; i < processorRef.trackButtons.size(); ++i)
-    {
-        processorRef.trackButtons[i].setVisible (false);
-        processorRef.keyButtons[i].setVisible (false);
-    }
+    // The display page, with the tempo whatever the catalogue kind.
+    showPageItems (panelLayout::kDisplay);
 
     // The keyboard row, the key map and the preview start off; LATCH, LOOP
     // and SYNC show what the engine is doing (a host reopens editors over a
     // playing engine all the time).
-    for (auto* on : { &playingButton, &keyboardOnLed, &keymapOnLed })
-        on->setVisible (false);
+    for (const auto& row : panelLayout::kPictureButtons)
+        componentFor (row.item).setVisible (row.visibleAtStart);
 
     showPair (latchOffLed, latchOnLed, processorRef.latchMode.load());
     showPair (loopOffLed, loopOnLed, processorRef.loopMode.load());
@@ -350,98 +293,110 @@ void NewProject2AudioProcessorEditor::paint (juce::Graphics& g)
 
     // The knob's face, under the turning cap that knobLookAndFeel draws; both
     // are centred on (685, 65).
+    using namespace panelLayout;
+
     if (sharp && knobFace.isValid())
-        g.drawImage (knobFace, 656, 36, 58, 58, 0, 0, 116, 116);
+        g.drawImage (knobFace, kKnobFaceX, kKnobFaceY, kKnobFaceSize, kKnobFaceSize, 0, 0, 2 * kKnobFaceSize, 2 * kKnobFaceSize);
     else
-        g.drawImage (knobFaceImage, 656, 36, 58, 58, 0, 0, 58, 58);
+        g.drawImage (knobFaceImage, kKnobFaceX, kKnobFaceY, kKnobFaceSize, kKnobFaceSize, 0, 0, kKnobFaceSize, kKnobFaceSize);
 }
 
 void NewProject2AudioProcessorEditor::resized()
 {
     // Absolute layout: nothing depends on the panel's size. When the panel
     // grows to 230 pixels only the keyboard's row comes into view.
-    levelKnob.setBounds (655, 35, 61, 61);
-    highKnob.setBounds (430, 35, 60, 60);
-    notchKnob.setBounds (485, 35, 60, 60);
-    reverbKnob.setBounds (450, 37, 65, 65);
+    for (const auto& row : panelLayout::kPictureButtons)
+        componentFor (row.item).setBounds (rectangleOf (row.bounds));
 
-    for (int i = 0; i < (int) volumeFaders.size(); ++i)
-    {
-        volumeFaders[(size_t) i].setBounds (248 + 30 * i, 40, 15, 60);
-        trackNumberLabels[(size_t) i].setBounds (238 + 30 * i, 80, 70, 20);
-    }
+    for (const auto& row : panelLayout::kTexts)
+        componentFor (row.item, row.index).setBounds (rectangleOf (row.bounds));
 
-    for (int i = 0; i < (int) fxButtons.size(); ++i)
-        fxButtons[(size_t) i].setBounds (200 + 60 * i, 60, 24, 20);
+    for (const auto& row : panelLayout::kControls)
+        componentFor (row.item, row.index).setBounds (rectangleOf (row.bounds));
 
-    loopPreviewCaption.setBounds (652, 114, 70, 20);
-    bpmStepCaption.setBounds (803, 114, 80, 20);
-    syncCaption.setBounds (897, 114, 70, 20);
-    keyboardCaption.setBounds (754, 5, 70, 20);
-    keymapCaption.setBounds (812, 5, 70, 20);
-    latchCaption.setBounds (867, 5, 70, 20);
-    loopCaption.setBounds (921, 5, 70, 20);
-    highpassCaption.setBounds (781, 70, 70, 20);
-    lowpassCaption.setBounds (835, 70, 70, 20);
-    reverbCaption.setBounds (892, 70, 70, 20);
+    levelKnob.setBounds (rectangleOf (panelLayout::kLevelKnob));
+    processorRef.keyboardComponent.setBounds (rectangleOf (panelLayout::kKeyboardRow));
 
-    kitsTab.setBounds (178, 96, 50, 20);
-    loopsTab.setBounds (237, 96, 50, 20);
-    filterTab.setBounds (303, 96, 50, 20);
-    reverbTab.setBounds (365, 96, 50, 20);
-    mixerTab.setBounds (436, 96, 50, 20);
-    displayTab.setBounds (496, 96, 50, 20);
-
-    drumCaption.setBounds (183, 46, 50, 20);
-    styleCaption.setBounds (154, 75, 100, 20);
-    bpmCaption.setBounds (497, 38, 40, 22);
-    tracksCaption.setBounds (284, 40, 70, 20);
-    highKnobCaption.setBounds (437, 82, 70, 20);
-    notchKnobCaption.setBounds (495, 82, 70, 20);
-
-    auto& engine = processorRef;
-    engine.bpmLabel.setBounds (522, 37, 40, 22);
    #if JUCE_WINDOWS
-    engine.kitNameLabel.setBounds (290, 48, 250, 60);   // the Windows build has always set it two pixels lower
-   #else
-    engine.kitNameLabel.setBounds (290, 46, 250, 60);
+    // The Windows build has always set the entry's name two pixels lower.
+    processorRef.kitNameLabel.setTopLeftPosition (processorRef.kitNameLabel.getPosition().translated (0, 2));
    #endif
-    engine.kitIdLabel.setBounds (223, 46, 100, 20);
-    engine.styleLabel.setBounds (223, 75, 100, 20);
-    engine.keyboardComponent.setBounds (220, 159, 560, 70);
+}
 
-    for (int i = 0; i < (int) engine.trackButtons.size(); ++i)
+juce::Component& NewProject2AudioProcessorEditor::componentFor (panelLayout::Item item, int index)
+{
+    using panelLayout::Item;
+    auto& engine = processorRef;
+    const auto i = (size_t) index;
+
+    switch (item)
     {
-        engine.trackButtons[(size_t) i].setBounds (173 + 46 * i, 70, 45, 20);
-        engine.keyButtons[(size_t) i].setBounds (180 + 46 * i, 46, 30, 20);
+        case Item::loopMenu:            return loopMenuButton;
+        case Item::kitMenu:             return kitMenuButton;
+        case Item::kitsPage:            return kitsPageButton;
+        case Item::loopsPage:           return loopsPageButton;
+        case Item::filterPage:          return filterPageButton;
+        case Item::reverbPage:          return reverbPageButton;
+        case Item::mixerPage:           return mixerPageButton;
+        case Item::displayPage:         return displayPageButton;
+        case Item::kitsUp:              return kitsUpButton;
+        case Item::kitsDown:            return kitsDownButton;
+        case Item::play:                return playButton;
+        case Item::playing:             return playingButton;
+        case Item::stop:                return stopButton;
+        case Item::keyboardOff:         return keyboardOffLed;
+        case Item::keyboardOn:          return keyboardOnLed;
+        case Item::keymapOff:           return keymapOffLed;
+        case Item::keymapOn:            return keymapOnLed;
+        case Item::latchOff:            return latchOffLed;
+        case Item::latchOn:             return latchOnLed;
+        case Item::loopOff:             return loopOffLed;
+        case Item::loopOn:              return loopOnLed;
+        case Item::hpf:                 return hpfSwitch;
+        case Item::lpf:                 return lpfSwitch;
+        case Item::rev:                 return revSwitch;
+        case Item::bpmUp:               return bpmUpButton;
+        case Item::bpmDown:             return bpmDownButton;
+        case Item::syncOff:             return syncOffLed;
+        case Item::syncOn:              return syncOnLed;
+
+        case Item::loopPreviewCaption:  return loopPreviewCaption;
+        case Item::bpmStepCaption:      return bpmStepCaption;
+        case Item::syncCaption:         return syncCaption;
+        case Item::keyboardCaption:     return keyboardCaption;
+        case Item::keymapCaption:       return keymapCaption;
+        case Item::latchCaption:        return latchCaption;
+        case Item::loopCaption:         return loopCaption;
+        case Item::highpassCaption:     return highpassCaption;
+        case Item::lowpassCaption:      return lowpassCaption;
+        case Item::reverbCaption:       return reverbCaption;
+        case Item::kitsTab:             return kitsTab;
+        case Item::loopsTab:            return loopsTab;
+        case Item::filterTab:           return filterTab;
+        case Item::reverbTab:           return reverbTab;
+        case Item::mixerTab:            return mixerTab;
+        case Item::displayTab:          return displayTab;
+        case Item::drumCaption:         return drumCaption;
+        case Item::styleCaption:        return styleCaption;
+        case Item::bpmCaption:          return bpmCaption;
+        case Item::tracksCaption:       return tracksCaption;
+        case Item::highKnobCaption:     return highKnobCaption;
+        case Item::notchKnobCaption:    return notchKnobCaption;
+        case Item::tempo:               return engine.bpmLabel;
+        case Item::kitName:             return engine.kitNameLabel;
+        case Item::kitId:               return engine.kitIdLabel;
+        case Item::style:               return engine.styleLabel;
+        case Item::trackNumber:         return trackNumberLabels.at (i);
+
+        case Item::highKnob:            return highKnob;
+        case Item::notchKnob:           return notchKnob;
+        case Item::reverbKnob:          return reverbKnob;
+        case Item::fader:               return volumeFaders.at (i);
+        case Item::fxButton:            return fxButtons.at (i);
+        case Item::trackButton:         return engine.trackButtons.at (i);
+        case Item::keyButton:           return engine.keyButtons.at (i);
     }
 
-    loopMenuButton.setBounds (34, 55, 40, 22);
-    kitMenuButton.setBounds (34, 88, 40, 22);
-    kitsPageButton.setBounds (174, 131, 40, 22);
-    loopsPageButton.setBounds (240, 131, 40, 22);
-    filterPageButton.setBounds (305, 131, 40, 22);
-    reverbPageButton.setBounds (371, 131, 40, 22);
-    mixerPageButton.setBounds (436, 131, 40, 22);
-    displayPageButton.setBounds (502, 131, 40, 22);
-    kitsUpButton.setBounds (561, 56, 40, 22);
-    kitsDownButton.setBounds (561, 90, 40, 22);
-    playButton.setBounds (639, 132, 45, 25);
-    playingButton.setBounds (639, 132, 45, 25);
-    stopButton.setBounds (691, 132, 45, 25);
-    keyboardOffLed.setBounds (763, 23, 40, 23);
-    keyboardOnLed.setBounds (763, 23, 40, 23);
-    keymapOffLed.setBounds (815, 23, 40, 23);
-    keymapOnLed.setBounds (815, 23, 40, 23);
-    latchOffLed.setBounds (867, 23, 40, 23);
-    latchOnLed.setBounds (867, 23, 40, 23);
-    loopOffLed.setBounds (920, 23, 40, 23);
-    loopOnLed.setBounds (920, 23, 40, 23);
-    hpfSwitch.setBounds (799, 88, 27, 28);
-    lpfSwitch.setBounds (851, 88, 27, 28);
-    revSwitch.setBounds (902, 88, 27, 28);
-    bpmUpButton.setBounds (791, 131, 40, 22);
-    bpmDownButton.setBounds (843, 131, 40, 22);
-    syncOffLed.setBounds (896, 131, 40, 23);
-    syncOnLed.setBounds (895, 131, 40, 23);   // one pixel left of its partner, as it always was
+    jassertfalse;
+    return *this;
 }

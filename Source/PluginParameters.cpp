@@ -1,65 +1,88 @@
 #include "PluginParameters.h"
 
-#define RITMOLUX_PARAMETER_TEXTS(key, id, name) \
-    const juce::String PluginParameters::key##_Id (id); \
-    const juce::String PluginParameters::key##_Name (TRANS (name)); \
+// Creation order is the order hosts number the parameters in.
+const std::array<PluginParameters::Row, PluginParameters::numParameters> PluginParameters::rows { {
+    { "level",  "Master Vol",    0.0f,  1.5f,     0.0f,  0.75f,   false },
+    { "high",   "HP Filter Amt", 50.0f, 22000.0f, 0.0f,  50.0f,   false },
+    { "notch",  "LP Filter Amt", 10.0f, 10000.0f, 0.0f,  2000.0f, false },
+    { "reverb", "Reverb Amt",    0.0f,  0.3f,     0.0f,  0.15f,   false },
+    { "ef3",    "T3Fx On",       0.0f,  1.0f,     1.0f,  0.0f,    true },
+    { "ef4",    "T4Fx On",       0.0f,  1.0f,     1.0f,  0.0f,    true },
+    { "ef5",    "T5Fx On",       0.0f,  1.0f,     1.0f,  0.0f,    true },
+    { "ef6",    "T6Fx On",       0.0f,  1.0f,     1.0f,  0.0f,    true },
+    { "hpf",    "HPF On",        0.0f,  1.0f,     1.0f,  0.0f,    true },
+    { "lpf",    "LPF On",        0.0f,  1.0f,     1.0f,  0.0f,    true },
+    { "rev",    "Rev On",        0.0f,  1.0f,     1.0f,  0.0f,    true },
+    { "vol1",   "vol 1",         0.0f,  1.0f,     0.01f, 0.8f,    false },
+    { "vol2",   "vol 2",         0.0f,  1.0f,     0.01f, 0.8f,    false },
+    { "vol3",   "vol 3",         0.0f,  1.0f,     0.01f, 0.8f,    false },
+    { "vol4",   "vol 4",         0.0f,  1.0f,     0.01f, 0.8f,    false },
+    { "vol5",   "vol 5",         0.0f,  1.0f,     0.01f, 0.8f,    false },
+    { "vol6",   "vol 6",         0.0f,  1.0f,     0.01f, 0.8f,    false },
+    { "vol7",   "vol 7",         0.0f,  1.0f,     0.01f, 0.8f,    false },
+    { "vol8",   "vol 8",         0.0f,  1.0f,     0.01f, 0.8f,    false },
+} };
+
+// Each parameter's texts, named after the variable it feeds.
+#define RITMOLUX_PARAMETER_TEXTS(key, row) \
+    const juce::String PluginParameters::key##_Id (rows[row].id); \
+    const juce::String PluginParameters::key##_Name (TRANS (rows[row].name)); \
     const juce::String PluginParameters::key##_Label;
 
-RITMOLUX_PARAMETER_TEXTS (level, "level",  "Master Vol")
-RITMOLUX_PARAMETER_TEXTS (high,  "high",   "HP Filter Amt")
-RITMOLUX_PARAMETER_TEXTS (notch, "notch",  "LP Filter Amt")
-RITMOLUX_PARAMETER_TEXTS (rev,   "reverb", "Reverb Amt")
-RITMOLUX_PARAMETER_TEXTS (eff3,  "ef3",    "T3Fx On")
-RITMOLUX_PARAMETER_TEXTS (eff4,  "ef4",    "T4Fx On")
-RITMOLUX_PARAMETER_TEXTS (eff5,  "ef5",    "T5Fx On")
-RITMOLUX_PARAMETER_TEXTS (eff6,  "ef6",    "T6Fx On")
-RITMOLUX_PARAMETER_TEXTS (isHi,  "hpf",    "HPF On")
-RITMOLUX_PARAMETER_TEXTS (isNo,  "lpf",    "LPF On")
-RITMOLUX_PARAMETER_TEXTS (isRev, "rev",    "Rev On")
-RITMOLUX_PARAMETER_TEXTS (vol1,  "vol1",   "vol 1")
-RITMOLUX_PARAMETER_TEXTS (vol2,  "vol2",   "vol 2")
-RITMOLUX_PARAMETER_TEXTS (vol3,  "vol3",   "vol 3")
-RITMOLUX_PARAMETER_TEXTS (vol4,  "vol4",   "vol 4")
-RITMOLUX_PARAMETER_TEXTS (vol5,  "vol5",   "vol 5")
-RITMOLUX_PARAMETER_TEXTS (vol6,  "vol6",   "vol 6")
-RITMOLUX_PARAMETER_TEXTS (vol7,  "vol7",   "vol 7")
-RITMOLUX_PARAMETER_TEXTS (vol8,  "vol8",   "vol 8")
+RITMOLUX_PARAMETER_TEXTS (level, 0)
+RITMOLUX_PARAMETER_TEXTS (high,  1)
+RITMOLUX_PARAMETER_TEXTS (notch, 2)
+RITMOLUX_PARAMETER_TEXTS (rev,   3)
+RITMOLUX_PARAMETER_TEXTS (eff3,  4)
+RITMOLUX_PARAMETER_TEXTS (eff4,  5)
+RITMOLUX_PARAMETER_TEXTS (eff5,  6)
+RITMOLUX_PARAMETER_TEXTS (eff6,  7)
+RITMOLUX_PARAMETER_TEXTS (isHi,  8)
+RITMOLUX_PARAMETER_TEXTS (isNo,  9)
+RITMOLUX_PARAMETER_TEXTS (isRev, 10)
+RITMOLUX_PARAMETER_TEXTS (vol1,  11)
+RITMOLUX_PARAMETER_TEXTS (vol2,  12)
+RITMOLUX_PARAMETER_TEXTS (vol3,  13)
+RITMOLUX_PARAMETER_TEXTS (vol4,  14)
+RITMOLUX_PARAMETER_TEXTS (vol5,  15)
+RITMOLUX_PARAMETER_TEXTS (vol6,  16)
+RITMOLUX_PARAMETER_TEXTS (vol7,  17)
+RITMOLUX_PARAMETER_TEXTS (vol8,  18)
 
 #undef RITMOLUX_PARAMETER_TEXTS
 
 static_assert (std::atomic<float>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
                "the audio thread must read the parameter copies without a lock");
 
-namespace
-{
-    constexpr float initialVolume = 0.8f;
-}
-
 //==============================================================================
 PluginParameters::PluginParameters (juce::AudioProcessorValueTreeState& state)
-    : treeState (state),
-      levelListener (level, 1.0f), highListener (high, 1.0f), notchListener (notch, 1.0f), revListener (rev, 1.0f),
-      eff3Listener (eff3), eff4Listener (eff4), eff5Listener (eff5), eff6Listener (eff6),
-      isHiListener (isHi), isNoListener (isNo), isRevListener (isRev),
-      volListeners { { FloatListener (vol[0], 1.0f), FloatListener (vol[1], 1.0f),
-                       FloatListener (vol[2], 1.0f), FloatListener (vol[3], 1.0f),
-                       FloatListener (vol[4], 1.0f), FloatListener (vol[5], 1.0f),
-                       FloatListener (vol[6], 1.0f), FloatListener (vol[7], 1.0f) } }
+    : treeState (state)
 {
-    for (auto& v : vol)
-        v.store (initialVolume);
+    // The variables in the table's order, numbers and switches each in their own sequence.
+    std::atomic<float>* numbers[] = { &level, &high, &notch, &rev, &vol[0], &vol[1], &vol[2], &vol[3],
+                                      &vol[4], &vol[5], &vol[6], &vol[7] };
+    std::atomic<bool>* switches[] = { &eff3, &eff4, &eff5, &eff6, &isHi, &isNo, &isRev };
+    size_t nextNumber = 0, nextSwitch = 0;
 
-    isHi = false;
-    isNo = false;
-    isRev = false;
-    level = 0.75f;
-    high = 50.0f;
-    notch = 2000.0f;
-    rev = 0.15f;
-    eff3 = false;
-    eff4 = false;
-    eff5 = false;
-    eff6 = false;
+    for (const auto& row : rows)
+    {
+        if (row.isSwitch)
+        {
+            auto& flag = *switches[nextSwitch++];
+            flag.store (row.defaultValue >= 0.5f);
+            listeners.push_back (std::make_unique<BoolListener> (flag));
+        }
+        else
+        {
+            auto& number = *numbers[nextNumber++];
+            number.store (row.defaultValue);
+            listeners.push_back (std::make_unique<FloatListener> (number, 1.0f));
+        }
+
+        treeState.addParameterListener (row.id, listeners.back().get());
+    }
+
+    jassert (nextNumber == std::size (numbers) && nextSwitch == std::size (switches));
 }
 
 // The editor detaches before it goes, and the tree is destroyed right after
@@ -88,61 +111,32 @@ float PluginParameters::textToSwitch (const juce::String& text)
 }
 
 //==============================================================================
-void PluginParameters::createAllParameters()
+juce::AudioProcessorValueTreeState::ParameterLayout PluginParameters::createAllParameters()
 {
     using Parameter = juce::AudioProcessorValueTreeState::Parameter;
-    using Listener = juce::AudioProcessorValueTreeState::Listener;
 
-    auto addNumber = [this] (const juce::String& id, const juce::String& name, const juce::String& label,
-                             juce::NormalisableRange<float> range, float defaultValue, Listener& listener)
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    for (const auto& row : rows)
     {
-        auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes()
-                              .withLabel (label)
-                              .withStringFromValueFunction ([] (float v, int) { return numberToText (v); })
-                              .withValueFromStringFunction ([] (const juce::String& t) { return textToNumber (t); });
+        auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes().withLabel ({});
 
-        treeState.createAndAddParameter (std::make_unique<Parameter> (juce::ParameterID (id, 1), name, range,
-                                                                      defaultValue, attributes));
-        treeState.addParameterListener (id, &listener);
-    };
+        if (row.isSwitch)
+            attributes = attributes.withStringFromValueFunction ([] (float v, int) { return switchToText (v); })
+                                   .withValueFromStringFunction ([] (const juce::String& t) { return textToSwitch (t); })
+                                   .withMeta (false)
+                                   .withAutomatable (true)
+                                   .withDiscrete (true);
+        else
+            attributes = attributes.withStringFromValueFunction ([] (float v, int) { return numberToText (v); })
+                                   .withValueFromStringFunction ([] (const juce::String& t) { return textToNumber (t); });
 
-    auto addSwitch = [this] (const juce::String& id, const juce::String& name, const juce::String& label,
-                             bool defaultValue, Listener& listener)
-    {
-        auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes()
-                              .withLabel (label)
-                              .withStringFromValueFunction ([] (float v, int) { return switchToText (v); })
-                              .withValueFromStringFunction ([] (const juce::String& t) { return textToSwitch (t); })
-                              .withMeta (false)
-                              .withAutomatable (true)
-                              .withDiscrete (true);
+        layout.add (std::make_unique<Parameter> (juce::ParameterID (row.id, 1), TRANS (row.name),
+                                                 juce::NormalisableRange<float> (row.minimum, row.maximum, row.step),
+                                                 row.defaultValue, attributes));
+    }
 
-        treeState.createAndAddParameter (std::make_unique<Parameter> (juce::ParameterID (id, 1), name,
-                                                                      juce::NormalisableRange<float> (0.0f, 1.0f, 1.0f),
-                                                                      defaultValue ? 1.0f : 0.0f, attributes));
-        treeState.addParameterListener (id, &listener);
-    };
-
-    addNumber (level_Id, level_Name, level_Label, { 0.0f, 1.5f }, level.load(), levelListener);
-    addNumber (high_Id, high_Name, high_Label, { 50.0f, 22000.0f }, high.load(), highListener);
-    addNumber (notch_Id, notch_Name, notch_Label, { 10.0f, 10000.0f }, notch.load(), notchListener);
-    addNumber (rev_Id, rev_Name, rev_Label, { 0.0f, 0.3f }, rev.load(), revListener);
-    addSwitch (eff3_Id, eff3_Name, eff3_Label, eff3.load(), eff3Listener);
-    addSwitch (eff4_Id, eff4_Name, eff4_Label, eff4.load(), eff4Listener);
-    addSwitch (eff5_Id, eff5_Name, eff5_Label, eff5.load(), eff5Listener);
-    addSwitch (eff6_Id, eff6_Name, eff6_Label, eff6.load(), eff6Listener);
-    addSwitch (isHi_Id, isHi_Name, isHi_Label, isHi.load(), isHiListener);
-    addSwitch (isNo_Id, isNo_Name, isNo_Label, isNo.load(), isNoListener);
-    addSwitch (isRev_Id, isRev_Name, isRev_Label, isRev.load(), isRevListener);
-
-    const juce::String* volIds[]   = { &vol1_Id, &vol2_Id, &vol3_Id, &vol4_Id, &vol5_Id, &vol6_Id, &vol7_Id, &vol8_Id };
-    const juce::String* volNames[] = { &vol1_Name, &vol2_Name, &vol3_Name, &vol4_Name,
-                                       &vol5_Name, &vol6_Name, &vol7_Name, &vol8_Name };
-    const juce::String* volLabels[] = { &vol1_Label, &vol2_Label, &vol3_Label, &vol4_Label,
-                                        &vol5_Label, &vol6_Label, &vol7_Label, &vol8_Label };
-
-    for (size_t i = 0; i < vol.size(); ++i)
-        addNumber (*volIds[i], *volNames[i], *volLabels[i], { 0.0f, 1.0f, 0.01f }, vol[i].load(), volListeners[i]);
+    return layout;
 }
 
 //==============================================================================
@@ -156,57 +150,36 @@ void PluginParameters::attachControls (juce::Slider& levelSlider, juce::Slider& 
 {
     detachControls();
 
-    levelAttachment = std::make_unique<SliderAttachment> (treeState, level_Id, levelSlider);
-    highAttachment  = std::make_unique<SliderAttachment> (treeState, high_Id, highSlider);
-    notchAttachment = std::make_unique<SliderAttachment> (treeState, notch_Id, notchSlider);
-    revAttachment   = std::make_unique<SliderAttachment> (treeState, rev_Id, reverbAmount);
-    eff3Attachment  = std::make_unique<ButtonAttachment> (treeState, eff3_Id, ef3);
-    eff4Attachment  = std::make_unique<ButtonAttachment> (treeState, eff4_Id, ef4);
-    eff5Attachment  = std::make_unique<ButtonAttachment> (treeState, eff5_Id, ef5);
-    eff6Attachment  = std::make_unique<ButtonAttachment> (treeState, eff6_Id, ef6);
-    isHiAttachment  = std::make_unique<ButtonAttachment> (treeState, isHi_Id, hpf);
-    isNoAttachment  = std::make_unique<ButtonAttachment> (treeState, isNo_Id, lpf);
-    isRevAttachment = std::make_unique<ButtonAttachment> (treeState, isRev_Id, revSwitch);
+    // The controls in the table's order, sliders and buttons each in their own sequence.
+    juce::Slider* sliders[] = { &levelSlider, &highSlider, &notchSlider, &reverbAmount,
+                                &vol1, &vol2, &vol3, &vol4, &vol5, &vol6, &vol7, &vol8 };
+    juce::Button* buttons[] = { &ef3, &ef4, &ef5, &ef6, &hpf, &lpf, &revSwitch };
+    size_t nextSlider = 0, nextButton = 0;
 
-    juce::Slider* faders[] = { &vol1, &vol2, &vol3, &vol4, &vol5, &vol6, &vol7, &vol8 };
-    const juce::String* volIds[] = { &vol1_Id, &vol2_Id, &vol3_Id, &vol4_Id, &vol5_Id, &vol6_Id, &vol7_Id, &vol8_Id };
-
-    for (size_t i = 0; i < volAttachments.size(); ++i)
-        volAttachments[i] = std::make_unique<SliderAttachment> (treeState, *volIds[i], *faders[i]);
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        if (rows[i].isSwitch)
+            attachments[i].button = std::make_unique<ButtonAttachment> (treeState, rows[i].id, *buttons[nextButton++]);
+        else
+            attachments[i].slider = std::make_unique<SliderAttachment> (treeState, rows[i].id, *sliders[nextSlider++]);
+    }
 }
 
 void PluginParameters::detachControls()
 {
-    levelAttachment.reset();
-    highAttachment.reset();
-    notchAttachment.reset();
-    revAttachment.reset();
-    eff3Attachment.reset();
-    eff4Attachment.reset();
-    eff5Attachment.reset();
-    eff6Attachment.reset();
-    isHiAttachment.reset();
-    isNoAttachment.reset();
-    isRevAttachment.reset();
-
-    for (auto& a : volAttachments)
-        a.reset();
+    for (auto& slot : attachments)
+    {
+        slot.slider.reset();
+        slot.button.reset();
+    }
 }
 
 int PluginParameters::getNumAttachments() const noexcept
 {
     int n = 0;
 
-    for (auto* a : { (const void*) levelAttachment.get(), (const void*) highAttachment.get(),
-                     (const void*) notchAttachment.get(), (const void*) revAttachment.get(),
-                     (const void*) eff3Attachment.get(), (const void*) eff4Attachment.get(),
-                     (const void*) eff5Attachment.get(), (const void*) eff6Attachment.get(),
-                     (const void*) isHiAttachment.get(), (const void*) isNoAttachment.get(),
-                     (const void*) isRevAttachment.get() })
-        n += a != nullptr ? 1 : 0;
-
-    for (auto& a : volAttachments)
-        n += a != nullptr ? 1 : 0;
+    for (const auto& slot : attachments)
+        n += (slot.slider != nullptr ? 1 : 0) + (slot.button != nullptr ? 1 : 0);
 
     return n;
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 //==============================================================================
 /** The engine's 19 automatable parameters, the plain copies of their values
@@ -54,11 +55,34 @@ public:
     };
 
     //==============================================================================
+    /** One parameter as hosts see it. */
+    struct Row
+    {
+        const char* id;
+        const char* name;
+        float minimum, maximum;
+        float step;           // 0: continuous
+        float defaultValue;   // the variable's initial value too
+        bool isSwitch;        // off/on; discrete, texts "off" and "on"
+    };
+
+    static constexpr size_t numParameters = 19;
+
+    /** The parameters in the order hosts number them (automation lanes and
+        saved sessions rely on it). The variables they feed and the controls
+        attachControls binds take the same order, numbers and switches each
+        in their own sequence. */
+    static const std::array<Row, numParameters> rows;
+
+    //==============================================================================
+    /** Binds each listener to its variable, sets the variables to the
+        parameters' defaults and registers the listeners with the tree, which
+        must have been built from createAllParameters(). */
     explicit PluginParameters (juce::AudioProcessorValueTreeState& state);
     ~PluginParameters();
 
-    /** Adds the 19 parameters to the tree and registers their listeners. */
-    void createAllParameters();
+    /** The 19 parameters, built from the table, for the tree's constructor. */
+    static juce::AudioProcessorValueTreeState::ParameterLayout createAllParameters();
 
     /** Binds the editor's 19 controls to their parameters (dropping any
         earlier binding first). */
@@ -82,14 +106,15 @@ public:
     static float textToSwitch (const juce::String& text);
 
     //==============================================================================
-    std::array<std::atomic<float>, 8> vol;
+    // The parameters' plain copies; the constructor starts them at the defaults.
+    std::array<std::atomic<float>, 8> vol {};
     std::atomic<bool> isHi { false };
     std::atomic<bool> isNo { false };
     std::atomic<bool> isRev { false };
-    std::atomic<float> level { 0.75f };
-    std::atomic<float> high { 50.0f };
-    std::atomic<float> notch { 2000.0f };
-    std::atomic<float> rev { 0.15f };
+    std::atomic<float> level { 0.0f };
+    std::atomic<float> high { 0.0f };
+    std::atomic<float> notch { 0.0f };
+    std::atomic<float> rev { 0.0f };
     std::atomic<bool> eff3 { false };
     std::atomic<bool> eff4 { false };
     std::atomic<bool> eff5 { false };
@@ -97,15 +122,18 @@ public:
 
     juce::AudioProcessorValueTreeState& treeState;
 
-    std::unique_ptr<SliderAttachment> levelAttachment, highAttachment, notchAttachment, revAttachment;
-    std::unique_ptr<ButtonAttachment> eff3Attachment, eff4Attachment, eff5Attachment, eff6Attachment;
-    std::unique_ptr<ButtonAttachment> isHiAttachment, isNoAttachment, isRevAttachment;
-    std::array<std::unique_ptr<SliderAttachment>, 8> volAttachments;
+    /** A control's binding to its parameter, one per row of the table: a
+        slider's for numbers, a button's for switches. */
+    struct AttachmentSlot
+    {
+        std::unique_ptr<SliderAttachment> slider;
+        std::unique_ptr<ButtonAttachment> button;
+    };
 
-    FloatListener levelListener, highListener, notchListener, revListener;
-    BoolListener eff3Listener, eff4Listener, eff5Listener, eff6Listener;
-    BoolListener isHiListener, isNoListener, isRevListener;
-    std::array<FloatListener, 8> volListeners;
+    std::array<AttachmentSlot, numParameters> attachments;
+
+    // One per row of the table: FloatListener for numbers, BoolListener for switches.
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::Listener>> listeners;
 
     //==============================================================================
     static const juce::String vol1_Id, vol1_Name, vol1_Label;

@@ -225,6 +225,39 @@ TEST_F (EditorFixture, OpensAsTheDisplayPageOnA997By159Panel)
     EXPECT_FALSE (ed().getLocalBounds().intersects (engine.keyboardComponent.getBounds()));
 }
 
+TEST_F (EditorFixture, TheLayoutTablesPlaceEveryComponentOnce)
+{
+    open();
+
+    std::set<juce::Component*> placed;
+    size_t rows = 0;
+
+    const auto place = [&] (juce::Component& c)
+    {
+        placed.insert (&c);
+        ++rows;
+    };
+
+    for (const auto& row : panelLayout::kPictureButtons)  place (ed().componentFor (row.item));
+    for (const auto& row : panelLayout::kTexts)           place (ed().componentFor (row.item, row.index));
+    for (const auto& row : panelLayout::kControls)        place (ed().componentFor (row.item, row.index));
+
+    EXPECT_EQ (placed.size(), rows) << "two rows place the same component";
+    EXPECT_EQ (placed.count (editor.get()), 0u) << "a row names no component";
+
+    // Every other child has a place of its own: the level knob, the
+    // keyboard's row and the layer that hosts the faders' pop-ups, which
+    // covers the whole panel.
+    for (auto* child : ed().getChildren())
+    {
+        if (placed.count (child) != 0 || child == &ed().levelKnob || child == &engine.keyboardComponent)
+            continue;
+
+        EXPECT_EQ (child->getBounds(), juce::Rectangle<int> (0, 0, 997, 230))
+            << "a component outside the layout tables: " << child->getTitle() << " " << child->getName();
+    }
+}
+
 struct CatalogueTabCase { const char* name; int kitNumber; const char* whiteTab; };
 
 void PrintTo (const CatalogueTabCase& c, std::ostream* os) { *os << c.name; }

@@ -723,23 +723,27 @@ namespace
     };
 }
 
-TEST (SettingsFile, IsCreatedEmptyInAFolderOfItsOwn)
+TEST (UserFolder, TheEngineWritesNothingIntoTheHomeFolder)
 {
+    // Sessions live in the host's or the standalone wrapper's files; the
+    // engine itself keeps nothing on disk.
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ritmolux-home", "");
     ASSERT_TRUE (home.createDirectory());
 
     {
         ScopedHome scopedHome (home.getFullPathName());
         MultiOutSynth engine;
+        engine.prepareToPlay (44100.0, 512);
+        const auto saved = saveOf (engine);
+        restore (engine, saved);
     }
 
-    const auto file = home.getChildFile (".config/Ritmolux2/Ritmolux2.settings");
-    EXPECT_TRUE (file.existsAsFile());
-    EXPECT_EQ (file.getSize(), 0);
+    // Hidden entries (".config") count too.
+    EXPECT_EQ (home.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     home.deleteRecursively();
 }
 
-TEST (SettingsFile, ThatCannotBeCreatedIsDoneWithout)
+TEST (UserFolder, AnUnusableHomeChangesNothing)
 {
     // A home "folder" that is a file: nothing can be created under it.
     const juce::TemporaryFile blocker;

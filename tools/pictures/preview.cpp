@@ -14,7 +14,7 @@ namespace {
 
 using namespace layout;
 
-constexpr int kPanelWidth = 997, kPanelHeight = 159, kGap = 6;
+constexpr int kPanelWidth = kWidth, kPanelHeight = kHeight, kGap = 6;
 
 Colour argb(std::uint32_t c) { return hex(c & 0xffffffu, ((c >> 24) & 0xffu) / 255.0); }
 
