@@ -18,39 +18,21 @@
 //   back from its own text.
 
 #include "SavedStateChecks.h"
+#include "FuzzSupport.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+
+const char* const fuzz::targetName = "blob fuzzer";
 
 namespace
 {
     constexpr juce::uint32 xmlMagic = 0x21324356;
 
-    void require (bool condition, const char* what)
-    {
-        if (! condition)
-        {
-            std::fprintf (stderr, "blob fuzzer: %s\n", what);
-            std::abort();
-        }
-    }
-
-    /** Turns JUCE's assertions (logged through the current Logger when
-        JUCE_LOG_ASSERTIONS is on, as in the fuzz build) into crashes. */
-    struct AssertionsAbort : juce::Logger
-    {
-        void logMessage (const juce::String& message) override
-        {
-            std::fprintf (stderr, "%s\n", message.toRawUTF8());
-
-            if (message.startsWith ("JUCE Assertion failure"))
-                std::abort();
-        }
-    };
+    using fuzz::require;
+    using fuzz::AssertionsAbort;
 
     /** Some of the ids the checks are told are parameters: the engine's own
         kinds of names, plus one that a mutation of "id" finds quickly. */

@@ -10,36 +10,18 @@
 
 #include "MultiOutSynth.h"
 #include "SavedStateChecks.h"
+#include "FuzzSupport.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+
+const char* const fuzz::targetName = "state fuzzer";
 
 namespace
 {
     constexpr int blockSize = 256;
 
-    void require (bool condition, const char* what)
-    {
-        if (! condition)
-        {
-            std::fprintf (stderr, "state fuzzer: %s\n", what);
-            std::abort();
-        }
-    }
-
-    /** Turns JUCE's assertions (logged through the current Logger when
-        JUCE_LOG_ASSERTIONS is on, as in the fuzz build) into crashes. */
-    struct AssertionsAbort : juce::Logger
-    {
-        void logMessage (const juce::String& message) override
-        {
-            std::fprintf (stderr, "%s\n", message.toRawUTF8());
-
-            if (message.startsWith ("JUCE Assertion failure"))
-                std::abort();
-        }
-    };
+    using fuzz::require;
+    using fuzz::AssertionsAbort;
 
     /** One engine for the whole run: building one per input would spend the
         run decoding the loop set. Every input starts from the same state (the
