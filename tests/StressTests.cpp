@@ -684,3 +684,37 @@ TEST (Stress, TheAudioThreadPlaysOnWhileTheMessageThreadChangesEverything)
         }
     }
 }
+
+TEST (Stress, AHostPreparesOnItsOwnThreadWhileTheTempoSteps)
+{
+    // Hosts prepare a plug-in on a thread of their own (an LV2 host's
+    // worker, a VST3 host's processing set-up, the standalone's device
+    // thread) whenever they like, also while the user steps the tempo. Both
+    // set the loop length and the latency reported to the host from the rate
+    // and the ratio; whichever comes last must leave them agreeing.
+    MultiOutSynth engine;
+    engine.prepareToPlay (44100.0, 256);
+
+    std::atomic<bool> stepping { true };
+    std::atomic<int> preparations { 0 };
+
+    std::thread host ([&]
+    {
+        const double rates[] = { 48000.0, 96000.0, 44100.0 };
+
+        while (stepping.load() || preparations.load() < 3)
+            engine.prepareToPlay (rates[preparations++ % 3], 256);
+    });
+
+    for (int i = 0; i < 40; ++i)
+    {
+        i % 4 < 2 ? engine.bpmUp() : engine.bpmDown();
+        pumpMessages (0);
+    }
+
+    stepping = false;
+    host.join();
+
+    EXPECT_GE (preparations.load(), 3);
+    expectConsistent (engine);
+}
