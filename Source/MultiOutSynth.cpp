@@ -172,6 +172,11 @@ void MultiOutSynth::prepareToPlay (double newSampleRate, int samplesPerBlock)
     // 44.1 kHz tuning they have always been voiced with.
     reverbs[0].setSampleRate (newSampleRate);
 
+    // The message thread may be setting a tempo right now (see applyTempo):
+    // the shifter, the rate, the loop length and the latency are set here as
+    // one step.
+    const juce::ScopedLock sl (rateAndTempoLock);
+
     // Configures soundTouch for this rate and the current tempo ratio, empties
     // it (audio queued before must not come out later) and sizes stretchBuffer.
     pitchCorrector.prepare (newSampleRate, samplesPerBlock);

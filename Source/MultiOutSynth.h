@@ -285,5 +285,14 @@ private:
         by refreshHostTempo on the audio thread only. */
     double lastReportedHostBpm = 120.0;
 
+    /** Held by the two writers of what follows from the device rate and the
+        tempo ratio together (the rate ratio, the loop length, the latency
+        told to the host): prepareToPlay, on whatever thread the host
+        prepares us, and applyTempo on the message thread. Without it one
+        could compute from the other's old rate or ratio and write last, or
+        both write the host's latency at once. The audio callback never takes
+        it. */
+    juce::CriticalSection rateAndTempoLock;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiOutSynth)
 };

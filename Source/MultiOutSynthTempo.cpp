@@ -25,17 +25,22 @@ void MultiOutSynth::applyTempo (double bpm, int stepOffset)
 {
     const auto ratio = bpm == nativeBpm ? 1.0 : nativeBpm / bpm;
 
-    pitchCorrector.requestRatio (ratio);
-    stretchRatio = ratio;
-    setLatencySamples (pitchCorrector.getLatencyFor (ratio));
+    {
+        // A host may be preparing us for another rate at this moment.
+        const juce::ScopedLock sl (rateAndTempoLock);
+
+        pitchCorrector.requestRatio (ratio);
+        stretchRatio = ratio;
+        setLatencySamples (pitchCorrector.getLatencyFor (ratio));
+
+        loopSourceBytes = sampleSize[0];
+        loopLength = computeLoopLength (loopSourceBytes.load(), ratio, sampleRateRatio.load());
+    }
 
     playingBpm = bpm;
     bpmOffset = stepOffset;
     currentBpm = (int) (nativeBpm + stepOffset);
     bpmLabel.setText (juce::String (bpm), juce::dontSendNotification);
-
-    loopSourceBytes = sampleSize[0];
-    loopLength = computeLoopLength (loopSourceBytes.load(), ratio, sampleRateRatio.load());
 }
 
 void MultiOutSynth::applyTempoRatio (double ratio)

@@ -76,6 +76,10 @@ void MultiOutSynth::loadKitArray()
     for (size_t i = 0; i < trackButtons.size(); ++i)
         trackButtons[i].setButtonText (instrumentNames[i]);
 
-    sampleRateRatio = sampleRate.load() / 44100.0;
+    {
+        const juce::ScopedLock sl (rateAndTempoLock);
+        sampleRateRatio = sampleRate.load() / 44100.0;
+    }
+
     applyRecordedTempo();
 }
