@@ -520,6 +520,7 @@ namespace
         check (state.getSize() > 0 && ! defaultState.isEmpty(), "random values and a stretched tempo saved");
 
         juce::MemoryBlock savedOfState;
+        float freshPeak = 0.0f;
 
         auto expectRestored = [&] (juce::AudioPluginInstance& instance, const std::vector<float>& values,
                                    const juce::String& what)
@@ -540,6 +541,7 @@ namespace
             expectRestored (*fresh, expected, "and after prepareToPlay");
             const auto played = playFixed (*fresh, host.transport, (juce::int64) rate, blockSize, holdNoteFromStart);
             check (played.finite && played.peak > audiblePeak, "and it plays");
+            freshPeak = played.peak;
             expectRestored (*fresh, expected, "and after a second of blocks");
             // What the plug-in saves of a restored state is its own writing
             // of it (the tempo ratio, for one, as it computes it); every
@@ -578,8 +580,11 @@ namespace
 
             restoreState (*used, state);
             expectRestored (*used, expected, "restored into a used, playing instance: read back at once");
-            const auto played = playFixed (*used, host.transport, (juce::int64) rate / 2, blockSize, holdNoteFromStart);
-            check (played.finite && played.peak > audiblePeak, "and it plays on");
+            // The same second as the fresh instance played: the random
+            // volumes may make it quiet, but not quieter than that.
+            const auto played = playFixed (*used, host.transport, (juce::int64) rate, blockSize, holdNoteFromStart);
+            check (played.finite && played.peak > audiblePeak && played.peak > 0.5f * freshPeak,
+                   "and it plays on (peak " + juce::String (played.peak, 4) + ", fresh instance " + juce::String (freshPeak, 4) + ")");
             expectRestored (*used, expected, "and the next blocks keep the restored values");
             check (saveState (*used) == savedOfState, "and saves the same");
 
