@@ -76,10 +76,6 @@ void MultiOutSynth::loadKitArray()
     for (size_t i = 0; i < trackButtons.size(); ++i)
         trackButtons[i].setButtonText (instrumentNames[i]);
 
-    {
-        const juce::ScopedLock sl (rateAndTempoLock);
-        sampleRateRatio = sampleRate.load() / 44100.0;
-    }
-
+    // The rate ratio is prepareToPlay's, set with the rate it follows from.
     applyRecordedTempo();
 }

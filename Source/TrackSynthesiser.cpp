@@ -47,11 +47,8 @@ void TrackSynthesiser::takeHandedOverSound() noexcept
 void TrackSynthesiser::renderTrack (juce::AudioBuffer<float>& outputAudio, const juce::MidiBuffer& inputMidi,
                                     int startSample, int numSamples)
 {
-    {
-        const juce::ScopedLock sl (lock);
-        takeHandedOverSound();
-    }
-
+    // No lock: only this thread touches playingSound, and the slot is atomic.
+    takeHandedOverSound();
     renderNextBlock (outputAudio, inputMidi, startSample, numSamples);
 }
 

@@ -109,14 +109,20 @@ def write_midi_file(path, beats=BEATS):
             end = min(end, end_tick)
             events.append((tick, 1, bytes([0x90 | DRUM_CHANNEL, key, velocity])))
             events.append((end, 0, bytes([0x80 | DRUM_CHANNEL, key, 0])))
-    events.sort(key=lambda e: (e[0], e[1]))
+    meta = _varlen(0) + b"\xFF\x03" + _varlen(len(b"samba 103")) + b"samba 103"
+    meta += _varlen(0) + b"\xFF\x51\x03" + MIDI_TEMPO.to_bytes(3, "big")
+    meta += _varlen(0) + b"\xFF\x58\x04\x04\x02\x18\x08"
+    write_smf(path, events, end_tick, meta)
 
-    body = bytearray()
-    body += _varlen(0) + b"\xFF\x03" + _varlen(len(b"samba 103")) + b"samba 103"
-    body += _varlen(0) + b"\xFF\x51\x03" + MIDI_TEMPO.to_bytes(3, "big")
-    body += _varlen(0) + b"\xFF\x58\x04\x04\x02\x18\x08"
+
+def write_smf(path, events, end_tick, meta=b""):
+    """Writes a format-0 Standard MIDI File, TICKS_PER_BEAT to the beat:
+    `meta` (delta-timed meta events at tick 0), then `events`, (tick, order,
+    bytes) triples played in (tick, order) order, so that at one tick the
+    lower order (note-offs) comes first; the track ends at end_tick."""
+    body = bytearray(meta)
     now = 0
-    for tick, _order, data in events:
+    for tick, _order, data in sorted(events, key=lambda e: (e[0], e[1])):
         body += _varlen(tick - now) + data
         now = tick
     body += _varlen(end_tick - now) + b"\xFF\x2F\x00"

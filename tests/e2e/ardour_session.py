@@ -40,7 +40,7 @@ import groove  # noqa: E402
 RATE = 44100
 SUPERCLOCKS_PER_SECOND = 282240000   # Ardour 7's time unit
 SUPERCLOCKS_PER_SAMPLE = SUPERCLOCKS_PER_SECOND // RATE
-TICKS_PER_BEAT = 480
+TICKS_PER_BEAT = groove.TICKS_PER_BEAT  # the MIDI files are written by groove.write_smf
 TICKS_PER_STEP = TICKS_PER_BEAT // groove.STEPS_PER_BEAT
 # The plug-in's default key for each of its eight tracks.
 DEFAULT_NOTES = [36, 38, 40, 41, 43, 45, 47, 48]
@@ -55,33 +55,15 @@ def samples_of_beats(beats, bpm):
     return int(round(exact))
 
 
-def varlen(value):
-    out = [value & 0x7F]
-    value >>= 7
-    while value:
-        out.append(0x80 | (value & 0x7F))
-        value >>= 7
-    return bytes(reversed(out))
-
-
 def write_midi_file(path, notes, end_tick):
-    """notes: (start tick, end tick, key, velocity). A format-0 file on
-    channel 1; at one tick note-offs come before note-ons, so that a key
-    struck again is first released, as a player's finger would."""
+    """notes: (start tick, end tick, key, velocity), on channel 1; at one
+    tick note-offs come before note-ons, so that a key struck again is first
+    released, as a player's finger would."""
     events = []
     for start, end, key, velocity in notes:
         events.append((start, 1, bytes([0x90, key, velocity])))
         events.append((end, 0, bytes([0x80, key, 0])))
-    events.sort(key=lambda e: (e[0], e[1]))
-    body = bytearray()
-    now = 0
-    for tick, _order, data in events:
-        body += varlen(tick - now) + data
-        now = tick
-    body += varlen(end_tick - now) + b"\xFF\x2F\x00"
-    with open(path, "wb") as f:
-        f.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, TICKS_PER_BEAT))
-        f.write(b"MTrk" + struct.pack(">I", len(body)) + bytes(body))
+    groove.write_smf(path, events, end_tick)
 
 
 def add_region(folder, name, notes, beats, samples):
