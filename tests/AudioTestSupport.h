@@ -62,6 +62,20 @@ namespace AudioTestSupport
         juce::MidiMessage message;
     };
 
+    // The loop set's cycle at 48 kHz: track 1's 822140 bytes / 4 frames at
+    // 44.1 kHz, times 48/44.1.
+    constexpr int loopSetLengthAt48k = 223711;
+
+    inline juce::MidiMessage on (int channel, int note, int velocity)
+    {
+        return juce::MidiMessage::noteOn (channel, note, (juce::uint8) velocity);
+    }
+
+    inline juce::MidiMessage off (int channel, int note)
+    {
+        return juce::MidiMessage::noteOff (channel, note);
+    }
+
     /** Renders numSamples samples in blocks of blockSize (the last one may be
         shorter), handing each block the messages that fall inside it. */
     inline juce::AudioBuffer<float> render (MultiOutSynth& engine, int numSamples, int blockSize,
