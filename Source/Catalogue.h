@@ -29,6 +29,19 @@ namespace Catalogue
     constexpr int muzenzaMenuId = 36;
     constexpr int menuEntryOffset = 100;
 
+    /** The rate every embedded sound and every rendered loop is written at.
+        The engine plays them at the device rate over this, so that they keep
+        their pitch and tempo on any device. */
+    constexpr double soundRate = 44100.0;
+
+    /** Whether a new entry's mix starts with track 1 at full volume rather
+        than at the level of the others. Only number 4 has always done so;
+        it names no content in this catalogue. */
+    constexpr bool startsWithFirstTrackFull (int entry) noexcept
+    {
+        return entry == 4;
+    }
+
     /** Whether a kitNumber plays as a kit (struck one-shots) rather than as a
         loop set. Numbers below 2 always have; unknown numbers above keep
         playing as a loop set. Safe on the audio thread. */

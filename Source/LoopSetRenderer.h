@@ -19,7 +19,7 @@
     Rendering is deterministic: the same score gives the same bytes. */
 namespace LoopSetRenderer
 {
-    constexpr double sampleRate = 44100.0;
+    constexpr double sampleRate = Catalogue::soundRate;
     constexpr int headerBytes = 44;
     constexpr int numLoopTracks = 7;
 

@@ -73,7 +73,7 @@ MultiOutSynth::MultiOutSynth()
     for (int id = Catalogue::firstLoopMenuId; id <= Catalogue::lastLoopMenuId; ++id)
         loopMenu.addItem (id, Catalogue::menuName (id));
 
-    kitNumber = 2;
+    kitNumber = Catalogue::loopSetEntry;
 
     for (size_t i = 0; i < noteSetting.size(); ++i)
         noteSetting[i] = defaultNotes[i];
@@ -83,7 +83,7 @@ MultiOutSynth::MultiOutSynth()
     for (size_t i = 0; i < noteSetting.size(); ++i)
     {
         noteSetting[i] = defaultNotes[i];
-        keyButtonText[i] = noteNames[noteSetting[i] - 36];
+        keyButtonText[i] = nameOfNote (noteSetting[i]);
     }
 
     for (auto& synth : synths)
@@ -191,7 +191,7 @@ void MultiOutSynth::prepareToPlay (double newSampleRate, int samplesPerBlock)
         midi->ensureSize (midiBytesReserved);
 
     sampleRate = newSampleRate;
-    sampleRateRatio = newSampleRate / 44100.0;
+    sampleRateRatio = newSampleRate / Catalogue::soundRate;
 
     loopLength = computeLoopLength (loopSourceBytes.load(), stretchRatio.load(), sampleRateRatio.load());
 

@@ -143,7 +143,7 @@ public:
     static constexpr double maxBpm = 240.0;
 
     //==============================================================================
-    std::atomic<double> sampleRate { 44100.0 };
+    std::atomic<double> sampleRate { Catalogue::soundRate };
     std::atomic<double> sampleRateRatio { 1.0 };
     std::atomic<bool> stopRequest { false };
     std::atomic<bool> loopMode { false };

@@ -262,8 +262,8 @@ void NewProject2AudioProcessorEditor::lkcolor()
 
 void NewProject2AudioProcessorEditor::initMix()
 {
-    // Entry 4 has always started with its first track at full volume.
-    volumeFaders[0].setValue (processorRef.kitNumber.load() == 4 ? 1.0 : 0.8, juce::sendNotificationAsync);
+    const auto firstTrackFull = Catalogue::startsWithFirstTrackFull (processorRef.kitNumber.load());
+    volumeFaders[0].setValue (firstTrackFull ? 1.0 : 0.8, juce::sendNotificationAsync);
 
     for (size_t i = 1; i < volumeFaders.size(); ++i)
         volumeFaders[i].setValue (0.8, juce::sendNotificationAsync);

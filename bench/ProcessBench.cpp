@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "MultiOutSynth.h"
+#include "BenchSupport.h"
 
 #include <ctime>
 
@@ -13,23 +13,14 @@ namespace
 {
     constexpr double rate = 44100.0;
     constexpr int blockSize = 512;
-    const int trackNotes[] = { 36, 38, 40, 41, 43, 45, 47, 48 };
 
     void processBlocks (benchmark::State& state, bool effects, int tempoSteps)
     {
         MultiOutSynth engine;
         engine.prepareToPlay (rate, blockSize);
-        engine.loopMode = true;
-        engine.latchMode = true;
 
         if (effects)
-        {
-            auto& p = engine.parameters;
-            p.eff3 = p.eff4 = p.eff5 = p.eff6 = true;
-            p.isHi = p.isNo = p.isRev = true;
-            p.high = 150.0f;
-            p.notch = 6000.0f;
-        }
+            BenchSupport::switchEffectsOn (engine);
 
         for (int i = 0; i < tempoSteps; ++i)
             engine.bpmUp();
@@ -38,17 +29,7 @@ namespace
         juce::MidiBuffer midi;
         midi.ensureSize (4096);
 
-        // The block after a tempo step cuts the voices: latch after it.
-        engine.processBlock (audio, midi);
-
-        for (auto note : trackNotes)
-            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-
-        engine.processBlock (audio, midi);
-
-        // Past the shifter's latency and the reverbs' ramps.
-        for (int i = 0; i < 100; ++i)
-            engine.processBlock (audio, midi);
+        BenchSupport::latchEveryTrack (engine, audio, midi, 100);
 
         const auto cpuStart = std::clock();
 

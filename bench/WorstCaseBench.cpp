@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Catalogue.h"
+#include "BenchSupport.h"
 #include "MultiOutSynth.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@
 
 namespace
 {
-    const int trackNotes[] = { 36, 38, 40, 41, 43, 45, 47, 48 };
+    using BenchSupport::trackNotes;
 
     enum Mode
     {
@@ -167,17 +168,9 @@ namespace
     void setUp (MultiOutSynth& engine, Mode mode, double rate, int blockSize)
     {
         engine.prepareToPlay (rate, blockSize);
-        engine.loopMode = true;
-        engine.latchMode = true;
 
         if (mode != latched)
-        {
-            auto& p = engine.parameters;
-            p.eff3 = p.eff4 = p.eff5 = p.eff6 = true;
-            p.isHi = p.isNo = p.isRev = true;
-            p.high = 150.0f;
-            p.notch = 6000.0f;
-        }
+            BenchSupport::switchEffectsOn (engine);
 
         if (mode == stretched)
             engine.bpmUp();
@@ -187,19 +180,7 @@ namespace
 
         juce::AudioBuffer<float> audio (2, blockSize);
         juce::MidiBuffer midi;
-
-        // The block after a tempo step cuts the voices: latch after it.
-        engine.processBlock (audio, midi);
-
-        for (auto note : trackNotes)
-            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-
-        engine.processBlock (audio, midi);
-
-        // Past the shifter's latency, the reverbs' ramps and the first touch
-        // of every buffer the callback owns.
-        for (int i = 0; i < 2000; ++i)
-            engine.processBlock (audio, midi);
+        BenchSupport::latchEveryTrack (engine, audio, midi, 2000);
     }
 
     // One step of the user's, on the message thread.

@@ -59,38 +59,14 @@ start_server()
 xruns() { grep -c "XRun" "$jack_log" 2>/dev/null || true; }
 late_clients() { grep -c "JackEngine::XRun" "$jack_log" 2>/dev/null || true; }
 
-mkdir -p "$HOME/.config"
-cat >"$HOME/.config/Ritmolux.settings" <<EOF
-<?xml version="1.0" encoding="UTF-8"?>
-
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"
-                 audioDeviceRate="44100.0" audioDeviceBufferSize="$period"/>
-  </VALUE>
-</PROPERTIES>
-EOF
-
-# Centres of the controls on the 997 x 159 panel.
-keyboard_led=(783 34)
-latch_led=(887 34)
+e2e_standalone_settings "$period"
 
 start_standalone()
 {
-    e2e_spawn $(( seconds + 120 )) "$w/app-$1.log" "$app"
-    client_pid=$e2e_last_pid
-    e2e_wait_for 60 xdotool search --onlyvisible --name '^Ritmolux$' || e2e_fail "no window (see $w/app-$1.log)"
-    local window
-    window=$(xdotool search --onlyvisible --name '^Ritmolux$' | head -1)
-    e2e_wait_for 30 jack_lsp Ritmolux:out_2 || e2e_fail "the program did not open the JACK device"
-    sleep 1
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    local border=$(( (WIDTH - 997) / 2 ))
-    local px=$(( X + border )) py=$(( Y + HEIGHT - 159 - border ))
-    xdotool mousemove --sync $(( px + latch_led[0] )) $(( py + latch_led[1] )) click 1
-    sleep 0.3
-    xdotool mousemove --sync $(( px + keyboard_led[0] )) $(( py + keyboard_led[1] )) click 1
-    sleep 0.3
+    e2e_start_app $(( seconds + 120 )) "$w/app-$1.log" "$app"
+    client_pid=$e2e_app_pid
+    e2e_click "${latch_led[@]}"
+    e2e_click "${keyboard_led[@]}"
     # A S D F G H J: notes 36 to 47, tracks 1 to 7.
     for key in a s d f g h j; do
         xdotool keydown "$key"; sleep 0.1; xdotool keyup "$key"; sleep 0.1

@@ -6,6 +6,7 @@
 #include "RenderOutput.h"
 #include "RenderSchedule.h"
 #include "WavStreamWriter.h"
+#include "BlockRenderer.h"
 #include "MultiOutSynth.h"
 
 #include <csignal>
@@ -300,41 +301,37 @@ namespace
         if (! writer.writeHeader())
             return failWriting();
 
-        juce::AudioBuffer<float> block (2, options.blockSize);
-        juce::MidiBuffer midi;
-        midi.ensureSize (4096);
         size_t nextStrike = 0;
+        bool writeFailed = false;
 
-        for (juce::int64 start = 0; start < totalSamples; start += options.blockSize)
-        {
-            if (stopSignal != 0)
+        const auto complete = BlockRenderer::run (engine, totalSamples, options.blockSize, 2,
+            [&] (juce::MidiBuffer& midi, juce::int64 start, int length)
             {
-                progress.finish();
-                output.abandon();
-                return interruptedStatus (output);
-            }
-
-            const auto numSamples = (int) juce::jmin ((juce::int64) options.blockSize, totalSamples - start);
-            block.setSize (2, numSamples, false, false, true);
-            midi.clear();
-
-            for (; nextStrike < schedule.strikes.size() && schedule.strikes[nextStrike].sample < start + numSamples; ++nextStrike)
+                // The schedule is sorted by time.
+                for (; nextStrike < schedule.strikes.size() && schedule.strikes[nextStrike].sample < start + length; ++nextStrike)
+                {
+                    const auto& strike = schedule.strikes[nextStrike];
+                    midi.addEvent (juce::MidiMessage::noteOn (1, strike.note, strike.velocity), (int) (strike.sample - start));
+                }
+            },
+            [&] (const juce::AudioBuffer<float>& block, juce::int64 start, int length)
             {
-                const auto& strike = schedule.strikes[nextStrike];
-                midi.addEvent (juce::MidiMessage::noteOn (1, strike.note, strike.velocity), (int) (strike.sample - start));
-            }
+                if (! writer.write (block, length))
+                {
+                    writeFailed = true;
+                    return false;
+                }
 
-            engine.processBlock (block, midi);
+                progress.show ((double) (start + length) / (double) totalSamples);
+                return stopSignal == 0;
+            });
 
-            if (! writer.write (block, numSamples))
-                return failWriting();
-
-            progress.show ((double) (start + numSamples) / (double) totalSamples);
-        }
+        if (writeFailed)
+            return failWriting();
 
         progress.finish();
 
-        if (stopSignal != 0)
+        if (! complete || stopSignal != 0)
         {
             output.abandon();
             return interruptedStatus (output);

@@ -28,28 +28,16 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR=1
 
 log() { printf '== %s\n' "$*"; }
 
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
+. "$root/scripts/lib.sh"
 
 # ---- 1. Debian packages ---------------------------------------------------
 install_packages() {
     scripts/setup.sh
-    local packages=(
-        gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
-        binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev libz-mingw-w64-dev
-        dpkg-dev googletest
+    install_missing \
+        gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix \
+        binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev libz-mingw-w64-dev \
+        dpkg-dev googletest \
         wine wine64
-    )
-    local missing=() p
-    for p in "${packages[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-    done
-    if [ ${#missing[@]} -gt 0 ]; then
-        log "Installing: ${missing[*]}"
-        as_root apt-get update -q
-        DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -q --no-install-recommends "${missing[@]}"
-    fi
 }
 
 # ---- 2. static libraries for the target ------------------------------------

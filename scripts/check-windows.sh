@@ -22,6 +22,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+. scripts/lib.sh
 build=$root/build-windows
 
 screenshot=
@@ -208,16 +209,7 @@ scripts/build-windows.sh "${cmake_args[@]}"
 
 packages=(xvfb xauth xdotool icoutils)
 [ -n "$screenshot" ] && packages+=(imagemagick)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    log "Installing: ${missing[*]}"
-    sudo_=; [ "$(id -u)" -eq 0 ] || sudo_=sudo
-    $sudo_ apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $sudo_ apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+install_missing "${packages[@]}"
 
 # ---- the .exe itself: self-contained, with its version resource -------------
 exe=$(find "$build/Ritmolux_artefacts" -name Ritmolux.exe -print -quit)

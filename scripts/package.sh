@@ -42,23 +42,14 @@ fail() { printf 'FAILED: %s\n' "$*" >&2; exit 1; }
 # debootstrap, mount and chroot need root itself, not sudo per command.
 [ -z "$check" ] || [ "$(id -u)" -eq 0 ] || fail "--check must run as root"
 
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
+. scripts/lib.sh
 
 # ---- 1. Debian packages ---------------------------------------------------
 install_packages() {
     scripts/setup.sh
-    local packages=(dpkg-dev desktop-file-utils appstream) missing=() p
+    local packages=(dpkg-dev desktop-file-utils appstream)
     [ -n "$check" ] && packages+=(debootstrap)
-    for p in "${packages[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-    done
-    if [ ${#missing[@]} -gt 0 ]; then
-        log "Installing: ${missing[*]}"
-        as_root apt-get update -q
-        DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -q --no-install-recommends "${missing[@]}"
-    fi
+    install_missing "${packages[@]}"
 }
 
 # ---- 2. the Release build ----------------------------------------------------

@@ -3,6 +3,7 @@
 // Small fixtures shared by the audio callback, tempo and effects tests:
 // synthetic track sounds and a way to render the engine block by block.
 
+#include "BlockRenderer.h"
 #include "MultiOutSynth.h"
 
 #include <cmath>
@@ -61,30 +62,41 @@ namespace AudioTestSupport
         juce::MidiMessage message;
     };
 
+    // The loop set's cycle at 48 kHz: track 1's 822140 bytes / 4 frames at
+    // 44.1 kHz, times 48/44.1.
+    constexpr int loopSetLengthAt48k = 223711;
+
+    inline juce::MidiMessage on (int channel, int note, int velocity)
+    {
+        return juce::MidiMessage::noteOn (channel, note, (juce::uint8) velocity);
+    }
+
+    inline juce::MidiMessage off (int channel, int note)
+    {
+        return juce::MidiMessage::noteOff (channel, note);
+    }
+
     /** Renders numSamples samples in blocks of blockSize (the last one may be
         shorter), handing each block the messages that fall inside it. */
     inline juce::AudioBuffer<float> render (MultiOutSynth& engine, int numSamples, int blockSize,
                                             const std::vector<TimedMessage>& messages = {}, int numChannels = 2)
     {
         juce::AudioBuffer<float> output (numChannels, numSamples);
-        juce::AudioBuffer<float> block (numChannels, blockSize);
-        juce::MidiBuffer midi;
 
-        for (int start = 0; start < numSamples; start += blockSize)
-        {
-            const auto length = juce::jmin (blockSize, numSamples - start);
-            block.setSize (numChannels, length, false, false, true);
-            midi.clear();
+        BlockRenderer::run (engine, numSamples, blockSize, numChannels,
+            [&] (juce::MidiBuffer& midi, juce::int64 start, int length)
+            {
+                for (auto& m : messages)
+                    if (m.sample >= start && m.sample < start + length)
+                        midi.addEvent (m.message, (int) (m.sample - start));
+            },
+            [&] (const juce::AudioBuffer<float>& block, juce::int64 start, int length)
+            {
+                for (int ch = 0; ch < numChannels; ++ch)
+                    output.copyFrom (ch, (int) start, block, ch, 0, length);
 
-            for (auto& m : messages)
-                if (m.sample >= start && m.sample < start + length)
-                    midi.addEvent (m.message, (int) (m.sample - start));
-
-            engine.processBlock (block, midi);
-
-            for (int ch = 0; ch < numChannels; ++ch)
-                output.copyFrom (ch, start, block, ch, 0, length);
-        }
+                return true;
+            });
 
         return output;
     }

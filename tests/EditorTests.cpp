@@ -1265,22 +1265,9 @@ TEST_F (EditorFixture, RendersThePanelAndTheKeyboardRow)
     open();
     settle();
 
-    const auto dir = juce::SystemStats::getEnvironmentVariable ("RITMOLUX_SNAPSHOT_DIR", {});
-    auto save = [&dir] (const juce::Image& image, const char* name)
-    {
-        if (dir.isEmpty())
-            return;
-
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (dir).getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    };
-
     const auto panel = ed().createComponentSnapshot (ed().getLocalBounds());
     EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 0, 997, 159));
-    save (panel, "panel.png");
+    saveSnapshot (panel, "panel.png");
 
     // The knob's cap turns with the master volume.
     const juce::Rectangle<int> knobArea (655, 35, 61, 61);
@@ -1305,5 +1292,5 @@ TEST_F (EditorFixture, RendersThePanelAndTheKeyboardRow)
         shades.insert (withKeyboard.getPixelAt (x, 200).getARGB());
     EXPECT_GE (shades.size(), 2u);
 
-    save (withKeyboard, "panel-keyboard.png");
+    saveSnapshot (withKeyboard, "panel-keyboard.png");
 }

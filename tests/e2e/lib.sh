@@ -215,3 +215,63 @@ e2e_wait_record()
 
 # Seconds since the recording started.
 e2e_rec_time() { awk -v a="$e2e_rec_start" -v b="$(e2e_now)" 'BEGIN { printf "%.3f", b - a }'; }
+
+# ------------------------------------------------------------ the standalone
+# Places on the 997 x 159 panel (centres of the controls), for e2e_click.
+e2e_panel_width=997
+e2e_panel_height=159
+keyboard_led=(783 34)
+keymap_led=(835 34)
+latch_led=(887 34)
+play_button=(661 144)
+stop_button=(713 144)
+bpm_up_button=(811 142)
+track3_key_button=(287 56)
+display_page_button=(522 142)
+
+# e2e_standalone_settings PERIOD: JUCE's standalone wrapper keeps its device
+# choice and the session in ~/.config/Ritmolux.settings on Linux. Without a
+# device choice it would try ALSA first and play on whatever sound card the
+# machine has; this one plays on the JACK server at 44.1 kHz.
+e2e_standalone_settings()
+{
+    mkdir -p "$HOME/.config"
+    cat >"$HOME/.config/Ritmolux.settings" <<SETTINGS
+<?xml version="1.0" encoding="UTF-8"?>
+
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"
+                 audioDeviceRate="44100.0" audioDeviceBufferSize="$1"/>
+  </VALUE>
+</PROPERTIES>
+SETTINGS
+}
+
+# e2e_start_app SECONDS LOGFILE APP: starts the standalone program, waits for
+# its window and its JACK ports, and finds the panel: sets e2e_app_pid,
+# e2e_app_window, e2e_panel_x and e2e_panel_y.
+e2e_start_app()
+{
+    e2e_spawn "$1" "$2" "$3"
+    e2e_app_pid=$e2e_last_pid
+    e2e_wait_for 60 xdotool search --onlyvisible --name '^Ritmolux$' || e2e_fail "no window appeared (see $2)"
+    e2e_app_window=$(xdotool search --onlyvisible --name '^Ritmolux$' | head -1)
+    e2e_wait_for 30 e2e_has_port Ritmolux:out_2 || e2e_fail "the program did not open the JACK device"
+    sleep 1    # let the window settle
+    # The wrapper draws its own title bar: the panel sits at the bottom,
+    # inside a border as wide as the one at the sides.
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$e2e_app_window")"
+    local border=$(( (WIDTH - e2e_panel_width) / 2 ))
+    e2e_panel_x=$(( X + border ))
+    e2e_panel_y=$(( Y + HEIGHT - e2e_panel_height - border ))
+    e2e_log "window ${WIDTH}x${HEIGHT} at $X,$Y, panel at $e2e_panel_x,$e2e_panel_y"
+}
+
+# e2e_click X Y: a click on the panel.
+e2e_click()
+{
+    xdotool mousemove --sync $(( e2e_panel_x + $1 )) $(( e2e_panel_y + $2 )) click 1
+    sleep 0.3
+}

@@ -45,58 +45,18 @@ e2e_log "rendering the references"
 e2e_start_xvfb 600
 e2e_start_jack 600
 
-# JUCE's standalone wrapper keeps its device choice and the session in
-# ~/.config/Ritmolux.settings on Linux. Without a device choice it would try
-# ALSA first and play on whatever sound card the machine has.
 settings=$HOME/.config/Ritmolux.settings
-mkdir -p "$HOME/.config"
-cat >"$settings" <<'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"
-                 audioDeviceRate="44100.0" audioDeviceBufferSize="512"/>
-  </VALUE>
-</PROPERTIES>
-EOF
-
-# Places on the 997 x 159 panel (centres of the controls).
-keyboard_led=(783 34)
-keymap_led=(835 34)
-play_button=(661 144)
-stop_button=(713 144)
-bpm_up_button=(811 142)
-track3_key_button=(287 56)
-display_page_button=(522 142)
-
-app_window=
-panel_x=0
-panel_y=0
+e2e_standalone_settings 512
 
 start_app()
 {
-    local run=$1
-    e2e_spawn 300 "$w/app-$run.log" "$app"
-    app_pid=$e2e_last_pid
-    e2e_wait_for 60 xdotool search --onlyvisible --name '^Ritmolux$' || e2e_fail "no window appeared (see $w/app-$run.log)"
-    app_window=$(xdotool search --onlyvisible --name '^Ritmolux$' | head -1)
-    e2e_wait_for 30 e2e_has_port Ritmolux:out_2 || e2e_fail "the program did not open the JACK device"
-    sleep 1    # let the window settle
-    # The wrapper draws its own title bar: the panel sits at the bottom,
-    # inside a border as wide as the one at the sides.
-    eval "$(xdotool getwindowgeometry --shell "$app_window")"
-    local border=$(( (WIDTH - 997) / 2 ))
-    panel_x=$(( X + border ))
-    panel_y=$(( Y + HEIGHT - 159 - border ))
-    e2e_log "run $run: window ${WIDTH}x${HEIGHT} at $X,$Y, panel at $panel_x,$panel_y"
+    e2e_log "run $1"
+    e2e_start_app 300 "$w/app-$1.log" "$app"
+    app_pid=$e2e_app_pid
+    app_window=$e2e_app_window
 }
 
-click()
-{
-    xdotool mousemove --sync $(( panel_x + $1 )) $(( panel_y + $2 )) click 1
-    sleep 0.3
-}
+click() { e2e_click "$@"; }
 
 # hold KEY SECONDS: presses a computer key for a while; prints the times.
 hold()
