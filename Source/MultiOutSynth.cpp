@@ -5,6 +5,8 @@
 
 #include <SoundTouch.h>
 
+#include <utility>
+
 static_assert (std::atomic<double>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
                "the audio thread must read shared values without a lock");
 
@@ -214,7 +216,21 @@ void MultiOutSynth::announceParametersToHost()
 }
 
 //==============================================================================
+namespace
+{
+    // Per thread, so that hosts building instances on several threads at
+    // once each get their own.
+    thread_local MultiOutSynth* builtOnThisThread = nullptr;
+}
+
+MultiOutSynth* MultiOutSynth::takeBuiltOnThisThread() noexcept
+{
+    return std::exchange (builtOnThisThread, nullptr);
+}
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new MultiOutSynth();
+    auto* synth = new MultiOutSynth();
+    builtOnThisThread = synth;
+    return synth;
 }

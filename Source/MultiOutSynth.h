@@ -227,11 +227,17 @@ public:
     juce::ReferenceCountedArray<juce::SynthesiserSound> retiredSounds;
 
     /** In an LV2 host: tells the host every parameter's value. JUCE's LV2
-        wrapper sends a host only the values that change and answers no
-        request for them, so without this a host shows 0 for every parameter
-        that was never moved, fresh or restored. The values go out with the
-        next processed block. */
+        wrapper sends a host only the values that change, so without this a
+        host that listens without asking (Source/Lv2Entry.cpp answers those
+        that ask) shows 0 for every parameter that was never moved, fresh or
+        restored. The values go out with the next processed block. */
     void announceParametersToHost();
+
+    /** The engine createPluginFilter() last built on the calling thread, or
+        nullptr; each engine is handed out once. The LV2 entry point takes the
+        engine JUCE's wrapper has just built for an instance, to read the
+        parameter values it sends a host that asks for them. */
+    static MultiOutSynth* takeBuiltOnThisThread() noexcept;
 
     /** Message thread: frees the retired sounds no voice plays any more. */
     void purgeRetiredSounds();

@@ -39,6 +39,16 @@
       the root attributes and parameter values are compared. With --print the
       decoded XML is printed.
 
+  announced LOG --ttl DSP.TTL [--state STATE.TTL] [--param ID=VALUE...] [--since-line N]
+      LOG is what jalv -d printed of its messages with the plug-in: after
+      jalv asked for the parameters (patch:Get), the plug-in told it (patch:Set)
+      the value of every parameter DSP.TTL lists, and the last value told is
+      the one expected: the parameter's value in the saved STATE.TTL, else
+      its --param, else its lv2:default in DSP.TTL. With --since-line, only
+      what the plug-in told after the log's first N lines counts, and the
+      request need not be in the log (jalv does not print the one it sends
+      after loading a preset).
+
 Matching is done on the waveform: the program under test and the references
 (rendered by ritmolux-render from the same engine) are sample-accurate copies
 of each other up to a shift, so a true hit correlates at nearly 1.
@@ -364,6 +374,60 @@ def command_state(args):
     return failures
 
 
+def ttl_defaults(path):
+    """Each lv2:Parameter of a plug-in's Turtle file and its lv2:default."""
+    result = {}
+    for block in re.split(r"\n\s*\n", open(path, encoding="utf-8").read()):
+        name = re.match(r"plug:(\w+)\s+a lv2:Parameter ;", block)
+        default = re.search(r"lv2:default ([-+0-9.eE]+) ;", block)
+        if name and default:
+            result[name.group(1)] = default.group(1)
+    return result
+
+
+def jalv_dump_messages(path, since_line=0):
+    """(direction, Turtle text) of each message in jalv's -d output, from
+    line since_line + 1 on."""
+    lines = open(path, encoding="utf-8", errors="replace").read().split("\n")[since_line:]
+    parts = re.split(r"^## (.+?) \(\d+ bytes\) ##$", "\n".join(lines), flags=re.M)
+    return list(zip(parts[1::2], parts[2::2]))
+
+
+def command_announced(args):
+    expected = ttl_defaults(args.ttl)
+    if not expected:
+        return [f"{args.ttl} lists no parameters"]
+    for item in args.param or []:
+        name, want = parse_pair(item, "=")
+        expected[name] = want
+    if args.state:
+        root = engine_state_xml(juce_base64_decode(saved_state_text(args.state)))
+        expected.update({p.get("id"): p.get("value") for p in root.iter("PARAM") if p.get("id") in expected})
+
+    messages = jalv_dump_messages(args.log, args.since_line or 0)
+    if args.since_line is not None:
+        asked = -1
+    else:
+        asked = next((i for i, (way, text) in enumerate(messages)
+                      if way.startswith("UI => Plugin") and re.search(r"\ba patch:Get\b", text)), None)
+        if asked is None:
+            return ["jalv never asked the plug-in for its parameters (no patch:Get in its dump)"]
+    told = {}
+    for way, text in messages[asked + 1:]:
+        m = re.search(r'a patch:Set ;\s*patch:property <[^>]*:(\w+)> ;\s*patch:value "([^"]+)"', text)
+        if way.startswith("Plugin => UI") and m:
+            told[m.group(1)] = m.group(2)
+
+    failures = []
+    for name, want in sorted(expected.items()):
+        have = told.get(name)
+        ok = have is not None and _close(have, want)
+        print(f"  {name}: told {have}, expected {want} {'ok' if ok else 'WRONG'}")
+        if not ok:
+            failures.append(f"jalv was told {name} = {have}, expected {want}")
+    return failures
+
+
 def command_sounds(args):
     data = read_wav(args.rec, args.rate)
     peak = float(np.max(np.abs(data))) if len(data) else 0.0
@@ -428,8 +492,15 @@ def main():
     p.add_argument("--param", action="append")
     p.add_argument("--print", action="store_true")
 
+    p = sub.add_parser("announced")
+    p.add_argument("log")
+    p.add_argument("--ttl", required=True)
+    p.add_argument("--state")
+    p.add_argument("--param", action="append")
+    p.add_argument("--since-line", type=int)
+
     args = parser.parse_args()
-    failures = {"hits": command_hits, "loop": command_loop, "same": command_same, "tempo": command_tempo,
+    failures = {"announced": command_announced, "hits": command_hits, "loop": command_loop, "same": command_same, "tempo": command_tempo,
                 "sounds": command_sounds, "state": command_state}[args.command](args)
     for f in failures:
         print(f"  FAILED: {f}")

@@ -6,15 +6,19 @@
 # 1. The bundle's Turtle files name the plug-in urn:quendrel:ritmolux (JUCE's
 #    CMake helper in Debian would otherwise write the bare product name,
 #    which hosts cannot open) and lilv finds exactly that plug-in in it.
-# 2. jalv.gtk3 runs it with track 1's volume set from the host (-c, vol1 = 0.4)
-#    and JACK transport rolling at 140 BPM. MIDI notes from jack_midiseq play
-#    the loop set's track 1 once a second, sample-accurately and as loud as
-#    ritmolux-render makes it. SYNC is clicked in the plug-in's own window,
+# 2. jalv.gtk3 runs it with track 1's volume set from the host (-c, vol1 = 0.4;
+#    vol2 and vol7 too, for tracks the test does not play) and JACK transport
+#    rolling at 140 BPM. When jalv asks for the parameters (patch:Get), the
+#    plug-in tells it every value: the defaults and the host's. MIDI notes
+#    from jack_midiseq play the loop set's track 1 once a second,
+#    sample-accurately and as loud as ritmolux-render makes it. SYNC is clicked in the plug-in's own window,
 #    the LOOP PREVIEW then repeats at the host's tempo, and the state is
 #    saved through the host (File > Save, a state folder).
-# 3. A second jalv.gtk3 loads that folder (-l): the notes play at the
-#    restored volume, the LOOP PREVIEW repeats at the restored tempo, and
-#    saving again gives the same engine state.
+# 3. A second jalv.gtk3 loads that folder (-l): asked, the plug-in tells jalv
+#    the restored values, and again when jalv asks after loading the
+#    bundle's preset into the running plug-in; the notes play at the restored volume, the LOOP
+#    PREVIEW repeats at the restored tempo, and saving again gives the same
+#    engine state.
 # 4. jalv.gtk3 at 8, 22.05, 96, 192 and 384 kHz: a note is heard.
 #
 # Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb or JACK server).
@@ -30,7 +34,7 @@ uri=urn:quendrel:ritmolux
 
 e2e_init lv2
 e2e_require jackd jack_lsp jack_rec jack_connect jack_midiseq jack_transport \
-    jalv.gtk3 lv2ls lv2info Xvfb xdpyinfo xwininfo xdotool "$e2e_python"
+    jalv.gtk3 stdbuf lv2ls lv2info Xvfb xdpyinfo xwininfo xdotool "$e2e_python"
 [ -d "$bundle" ] || e2e_fail "no bundle at $bundle"
 [ -x "$render" ] || e2e_fail "no ritmolux-render at $render"
 w=$e2e_work
@@ -79,7 +83,8 @@ start_host()
 {
     local run=$1
     shift
-    e2e_spawn 300 "$w/jalv-$run.log" jalv.gtk3 --jack-name=rlx -x "$@" "$uri"
+    # Line-buffered, so that the log shows jalv's messages as they happen.
+    e2e_spawn 300 "$w/jalv-$run.log" stdbuf -oL jalv.gtk3 --jack-name=rlx -x "$@" "$uri"
     host_pid=$e2e_last_pid
     e2e_wait_for 60 e2e_has_port rlx:in || e2e_fail "jalv did not start the plug-in (see $w/jalv-$run.log)"
     e2e_wait_for 30 xdotool search --onlyvisible --name '^Ritmolux$' || e2e_fail "no jalv window"
@@ -180,9 +185,23 @@ stretched_preview()
     "$e2e_python" "$here/checks.py" loop "$w/$name.wav" "$@"
 }
 
+# What jalv asked and was told of the parameters in run $1: its -d dump,
+# read once jalv has quit. jalv shows property
+# values only in its generic UI, and its console's "controls" command prints
+# port 0's value for every property, so these messages are what it knows.
+check_announced()
+{
+    local run=$1
+    shift
+    e2e_log "run $run: the values the plug-in told jalv when asked"
+    "$e2e_python" "$here/checks.py" announced "$w/jalv-$run.log" --ttl "$bundle/dsp.ttl" "$@"
+}
+
 # --------------------------------------------------------- 2. first session
-# jalv names the parameter after its URI, urn:quendrel:ritmolux:vol1.
-start_host 1 -c quendrel_ritmolux_vol1=0.4
+# jalv names the parameter after its URI, urn:quendrel:ritmolux:vol1. -d
+# prints every message between jalv and the plug-in.
+host_params=(vol1=0.4 vol2=0.3 vol7=0.65)
+start_host 1 -d $(printf -- '-c quendrel_ritmolux_%s ' "${host_params[@]}")
 record_notes()
 {
     e2e_record 4 "$w/notes-$1.wav" rlx:audio_out_1 rlx:audio_out_2
@@ -212,13 +231,26 @@ stretched_preview sync-1 --ref "$w/track1-$host_bpm.wav" \
 
 save_state "$w/state-1"
 quit_host
+check_announced 1 $(printf -- '--param %s ' "${host_params[@]}") || failed=1
 e2e_log "state saved by jalv:"
 "$e2e_python" "$here/checks.py" state "$w/state-1/state.ttl" \
     --expect reskit=2 --expect resrat=$(awk -v b="$host_bpm" 'BEGIN { printf "%.6f", 103 / b }') \
-    --param vol1=0.4 || failed=1
+    $(printf -- '--param %s ' "${host_params[@]}") || failed=1
 
 # -------------------------------------------------------- 3. second session
-start_host 2 -l "$w/state-1"
+start_host 2 -d -l "$w/state-1"
+# Presets > Default, by keyboard while jalv's window has the focus: the
+# bundle's one preset, which changes no parameter. jalv pauses the plug-in,
+# loads it and then asks for every value (a patch:Get it does not print); at
+# that point only an answer tells jalv anything.
+preset_line=$(wc -l <"$w/jalv-2.log")
+xdotool windowfocus --sync "$window"
+for key in F10 Right Up Return; do
+    xdotool key "$key"
+    sleep 0.4
+done
+e2e_wait_for 10 xdotool search --onlyvisible --name '^Ritmolux - Default$' || e2e_fail "jalv did not load the preset"
+sleep 1
 start_notes 2
 e2e_until_clean 3 record_notes 2
 e2e_stop "$notes_pid"
@@ -230,6 +262,10 @@ stretched_preview preview-2 --ref "$w/track1-$host_bpm.wav" \
     --start 0.5 --period "$period_host" --cycles 2 --min-correlation 0.4 --level-tolerance 0.45 --slack 2500 || failed=1
 save_state "$w/state-2"
 quit_host
+check_announced 2 --state "$w/state-1/state.ttl" || failed=1
+e2e_log "run 2: the values told after jalv loaded the preset"
+"$e2e_python" "$here/checks.py" announced "$w/jalv-2.log" --ttl "$bundle/dsp.ttl" \
+    --state "$w/state-1/state.ttl" --since-line "$preset_line" || failed=1
 "$e2e_python" "$here/checks.py" state "$w/state-1/state.ttl" --print >"$w/state-1.xml"
 "$e2e_python" "$here/checks.py" state "$w/state-2/state.ttl" --print >"$w/state-2.xml"
 if cmp -s "$w/state-1.xml" "$w/state-2.xml"; then
