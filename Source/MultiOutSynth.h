@@ -11,6 +11,7 @@
 
 #include "Catalogue.h"
 #include "ComputerKeyboard.h"
+#include "KeyboardBridge.h"
 #include "MessageThreadAccess.h"
 #include "PitchCorrector.h"
 #include "PluginParameters.h"
@@ -206,8 +207,13 @@ public:
     juce::AudioProcessorValueTreeState valueTreeState;
     PluginParameters parameters;
     juce::AudioBuffer<float> trackBuffer;
+    /** The keys held on the on-screen and computer keyboards and pressed by
+        the editor's buttons, and the host's notes, shown on keyboardComponent.
+        Message thread only: the audio callback gets its presses through
+        keyboardBridge. */
     juce::MidiKeyboardState keyboardState;
     ComputerKeyboard keyboardComponent;
+    KeyboardBridge keyboardBridge { keyboardState };
     std::unique_ptr<soundtouch::SoundTouch> soundTouch;
     juce::Array<float> stretchBuffer;
     int loopCounter = 0;
