@@ -31,7 +31,9 @@ namespace Catalogue { struct GrooveScore; }
     keep their texts while editors come and go.
 
     Everything the message thread writes and the audio thread reads (or the
-    other way round) is a std::atomic, so neither side ever waits for the other.
+    other way round) is a std::atomic, and key presses and the host's notes
+    cross in lock-free queues (keyboardBridge), so neither side ever waits for
+    the other.
 */
 class MultiOutSynth : private MessageThreadAccess,
                       public juce::AudioProcessor,
