@@ -11,6 +11,7 @@
 
 #include "Catalogue.h"
 #include "ComputerKeyboard.h"
+#include "KeyboardBridge.h"
 #include "MessageThreadAccess.h"
 #include "PitchCorrector.h"
 #include "PluginParameters.h"
@@ -30,7 +31,9 @@ namespace Catalogue { struct GrooveScore; }
     keep their texts while editors come and go.
 
     Everything the message thread writes and the audio thread reads (or the
-    other way round) is a std::atomic, so neither side ever waits for the other.
+    other way round) is a std::atomic, and key presses and the host's notes
+    cross in lock-free queues (keyboardBridge), so neither side ever waits for
+    the other.
 */
 class MultiOutSynth : private MessageThreadAccess,
                       public juce::AudioProcessor,
@@ -206,8 +209,13 @@ public:
     juce::AudioProcessorValueTreeState valueTreeState;
     PluginParameters parameters;
     juce::AudioBuffer<float> trackBuffer;
+    /** The keys held on the on-screen and computer keyboards and pressed by
+        the editor's buttons, and the host's notes, shown on keyboardComponent.
+        Message thread only: the audio callback gets its presses through
+        keyboardBridge. */
     juce::MidiKeyboardState keyboardState;
     ComputerKeyboard keyboardComponent;
+    KeyboardBridge keyboardBridge { keyboardState };
     std::unique_ptr<soundtouch::SoundTouch> soundTouch;
     juce::Array<float> stretchBuffer;
     int loopCounter = 0;

@@ -30,13 +30,19 @@ void MultiOutSynth::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     // Our own buffer is reserved; the host's may have no room for the
     // keyboard's events.
     // Events a host places before the block's start count as on its first
-    // sample (addEvents would skip them).
+    // sample (addEvents would skip them). The host's notes light the
+    // on-screen keys as well.
     incomingMidi.clear();
 
     for (const auto metadata : midiMessages)
+    {
         incomingMidi.addEvent (metadata.data, metadata.numBytes, juce::jmax (0, metadata.samplePosition));
+        keyboardBridge.showHostMessage (metadata.data, metadata.numBytes);
+    }
 
-    keyboardState.processNextMidiBuffer (incomingMidi, 0, numSamples, true);
+    // What the keyboards and the editor's buttons pressed since the last
+    // block, at its start.
+    keyboardBridge.addKeyboardNotes (incomingMidi, 0);
 
     refreshHostTempo();
 

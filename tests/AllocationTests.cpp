@@ -210,6 +210,10 @@ namespace
         if (block % 13 == 5)
             engine.keyboardState.noteOff (1, notes[block % 8], 0.0f);
 
+        // The message thread shows the host's notes on the keyboard, which
+        // makes room for the next block's.
+        engine.keyboardBridge.applyHostNotes();
+
         if (block % 97 == 50)
             engine.stopRequest = true;
     }

@@ -150,11 +150,11 @@ protected:
         return result;
     }
 
-    /** The MIDI that the keyboard state hands the next audio block. */
+    /** The MIDI that the keyboards hand the next audio block. */
     std::vector<juce::MidiMessage> keyboardMidi()
     {
         juce::MidiBuffer midi;
-        engine.keyboardState.processNextMidiBuffer (midi, 0, 512, true);
+        engine.keyboardBridge.addKeyboardNotes (midi, 0);
 
         std::vector<juce::MidiMessage> messages;
 

@@ -276,11 +276,11 @@ TEST (NoteNames, FollowTheTableAndItsSchemeBeyondIt)
 //==============================================================================
 namespace
 {
-    /** The note-ons and note-offs the keyboard state hands the next block. */
-    std::vector<juce::MidiMessage> notesFrom (juce::MidiKeyboardState& state)
+    /** The note-ons and note-offs the keyboards hand the next block. */
+    std::vector<juce::MidiMessage> notesFrom (KeyboardBridge& bridge)
     {
         juce::MidiBuffer midi;
-        state.processNextMidiBuffer (midi, 0, blockSize, true);
+        bridge.addKeyboardNotes (midi, 0);
         std::vector<juce::MidiMessage> messages;
 
         for (const auto metadata : midi)
@@ -300,7 +300,7 @@ TEST (ComputerKeyboard, AHeldKeyIsOnePressUntilItIsReleased)
     const auto setA = [&] (bool down) { aIsDown = down; keyboard.keyStateChanged (down); };
 
     setA (true);
-    auto midi = notesFrom (engine.keyboardState);
+    auto midi = notesFrom (engine.keyboardBridge);
     ASSERT_EQ (midi.size(), 1u);
     EXPECT_TRUE (midi[0].isNoteOn());
     EXPECT_EQ (midi[0].getNoteNumber(), 36) << "A plays track 1's factory note";
@@ -313,19 +313,19 @@ TEST (ComputerKeyboard, AHeldKeyIsOnePressUntilItIsReleased)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (15);
     }
 
-    EXPECT_TRUE (notesFrom (engine.keyboardState).empty()) << "repeats sent notes";
+    EXPECT_TRUE (notesFrom (engine.keyboardBridge).empty()) << "repeats sent notes";
 
     // A real release: one note-off once the grace time has passed.
     setA (false);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (4 * (int) ComputerKeyboard::releaseGraceMs);
-    midi = notesFrom (engine.keyboardState);
+    midi = notesFrom (engine.keyboardBridge);
     ASSERT_EQ (midi.size(), 1u);
     EXPECT_TRUE (midi[0].isNoteOff());
     EXPECT_EQ (midi[0].getNoteNumber(), 36);
 
     // And the next press is a press again.
     setA (true);
-    midi = notesFrom (engine.keyboardState);
+    midi = notesFrom (engine.keyboardBridge);
     ASSERT_EQ (midi.size(), 1u);
     EXPECT_TRUE (midi[0].isNoteOn());
 }
