@@ -555,7 +555,7 @@ namespace
     /** What the engine shows and plays agrees with itself. */
     void expectConsistent (MultiOutSynth& engine)
     {
-        const auto bpm = engine.playingBpm;
+        const auto bpm = engine.playingBpm.load();
         const auto ratio = engine.stretchRatio.load();
 
         EXPECT_EQ (engine.bpmLabel.getText(), juce::String (bpm)) << "the tempo shown is the tempo played";
