@@ -27,8 +27,11 @@ namespace
     // Enough room for every note a track could be held or latched by.
     constexpr int heldNotesCapacity = 128;
 
-    // How often the message thread frees what the audio thread let go of.
-    constexpr int housekeepingIntervalMs = 100;
+    // How often the message thread frees what the audio thread let go of and
+    // looks for a new host tempo: in real time a host's tempo change lands
+    // this long (plus the shifter's build) after the block that reports it,
+    // about one block of a usual size.
+    constexpr int housekeepingIntervalMs = 10;
 
     // Over 3600 note events: each takes 9 bytes (position, size, 3 data bytes).
     constexpr size_t midiBytesReserved = 32768;

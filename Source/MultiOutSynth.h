@@ -96,8 +96,8 @@ public:
         SYNC follows it. */
     void applyRecordedTempo();
 
-    /** Message thread: takes a changed host tempo while SYNC is on. Called by
-        the housekeeping timer. */
+    /** Message thread: takes a changed host tempo while SYNC is on, and shows
+        a tempo the audio thread took itself. Called by the housekeeping timer. */
     void followHostTempo();
 
     // Catalogue.
@@ -156,15 +156,18 @@ public:
     std::atomic<double> hostBpm { 120.0 };
     /** Set once a host has reported a tempo: SYNC follows nothing before. */
     std::atomic<bool> hostTempoReported { false };
-    double nativeBpm = 103.0;
+    /** The loaded entry's recorded tempo; the audio thread reads it when it
+        takes a host tempo itself. */
+    std::atomic<double> nativeBpm { 103.0 };
     std::atomic<double> stretchRatio { 1.0 };
     juce::Label bpmLabel;
     int bpmOffset = 0;
     int currentBpm = 103;
     std::atomic<bool> syncEnabled { false };
 
-    /** The tempo playing now, as applyTempo() last set it. */
-    double playingBpm = 103.0;
+    /** The tempo playing now, as applyTempo() (or, in a render that is not
+        real-time, the audio thread following the host) last set it. */
+    std::atomic<double> playingBpm { 103.0 };
 
     /** Track 1's byte count as of the last tempo or entry change: what the
         loop length is computed from (also by prepareToPlay, on whatever
@@ -291,21 +294,42 @@ private:
 
     void processSlice (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool stopRequested);
     void refreshHostTempo();
+
+    /** Audio thread, in a render that is not real-time: a changed host tempo
+        that SYNC follows takes effect at the start of this block, ratio,
+        loop length and shifter together. */
+    void takeHostTempoInThisBlock();
+
+    /** Message thread: shows the tempo the audio thread took and tells the
+        host the latency of its shifter. */
+    void showTempoTakenByAudioThread();
     void stepTempo (int steps);
     bool isFollowingHost() const;
+    /** SYNC follows a host that reported a tempo other than the one playing. */
+    bool hostTempoDiffersFromPlaying() const;
     double hostTempoToFollow() const;
 
     /** The tempo a host reported last, 120 until one does; written and read
         by refreshHostTempo on the audio thread only. */
     double lastReportedHostBpm = 120.0;
 
+    /** Audio thread: a tempo it took still waits for its shifter to be
+        built (another thread held the pitch corrector at that moment). */
+    bool shifterStillWanted = false;
+
+    /** Set by the audio thread when it took a host tempo, for the message
+        thread to show it. */
+    std::atomic<bool> tempoToShow { false };
+
     /** Held by the two writers of what follows from the device rate and the
         tempo ratio together (the rate ratio, the loop length, the latency
         told to the host): prepareToPlay, on whatever thread the host
         prepares us, and applyTempo on the message thread. Without it one
         could compute from the other's old rate or ratio and write last, or
-        both write the host's latency at once. The audio callback never takes
-        it. */
+        both write the host's latency at once. The audio callback never waits
+        for it: in a render that is not real-time it tries to take it to set a
+        host tempo itself, and leaves that to the message thread (or to its
+        next block) when it is held. */
     juce::CriticalSection rateAndTempoLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiOutSynth)

@@ -45,6 +45,7 @@ void MultiOutSynth::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     keyboardBridge.addKeyboardNotes (incomingMidi, 0);
 
     refreshHostTempo();
+    takeHostTempoInThisBlock();
 
     // A stop request covers the whole host block, however it is sliced.
     const auto stopRequested = stopRequest.exchange (false);
@@ -93,6 +94,22 @@ void MultiOutSynth::processSlice (juce::AudioBuffer<float>& buffer, int startSam
 
     triggerStage.process (sliceMidi, numSamples, inputs, triggerMidi);
 
+    // A new tempo ratio takes effect from this slice on, with the loop length
+    // read above: the tracks play at its rate before they render (a changed
+    // rate silences the sounding voices: a tempo change cuts the loops until
+    // their next strike, and a strike in this slice plays at the new rate),
+    // and the pitch corrector below uses its shifter. A ratio that is no
+    // ratio at all plays as recorded.
+    auto ratio = stretchRatio.load();
+
+    if (! (ratio > 0.0 && std::isfinite (ratio)))
+        ratio = 1.0;
+
+    const auto playbackRate = sampleRate.load() * ratio;
+
+    for (auto& synth : synths)
+        synth.setCurrentPlaybackSampleRate (playbackRate);
+
     // The mix is built in channels 0 and 1 of the output, or, when the output
     // has fewer channels, in mixBuffer first.
     const auto stereoOut = buffer.getNumChannels() >= 2;
@@ -119,19 +136,6 @@ void MultiOutSynth::processSlice (juce::AudioBuffer<float>& buffer, int startSam
 
     for (const auto index : dryTrackIndices)
         synths[(size_t) index].renderTrack (mix, triggerMidi, 0, numSamples);
-
-    // The new rate applies from the next slice on; a changed rate silences
-    // the sounding voices (the tempo step cuts the loops until their next
-    // strike). A ratio that is no ratio at all plays as recorded.
-    auto ratio = stretchRatio.load();
-
-    if (! (ratio > 0.0 && std::isfinite (ratio)))
-        ratio = 1.0;
-
-    const auto playbackRate = sampleRate.load() * ratio;
-
-    for (auto& synth : synths)
-        synth.setCurrentPlaybackSampleRate (playbackRate);
 
     pitchCorrector.process (mix.getWritePointer (0), mix.getWritePointer (1), numSamples, ratio);
 

@@ -113,7 +113,24 @@ void PitchCorrector::prepare (double sampleRate, int maxBlockSize)
 void PitchCorrector::requestRatio (double ratio)
 {
     const juce::ScopedLock sl (builderLock);
+    buildIfNeeded (ratio);
+}
 
+bool PitchCorrector::requestRatioHere (double ratio)
+{
+    const juce::ScopedTryLock sl (builderLock);
+
+    if (! sl.isLocked())
+        return false;
+
+    buildIfNeeded (ratio);
+    return true;
+}
+
+void PitchCorrector::buildIfNeeded (double ratio)
+{
+    // Also frees the shifter the audio thread handed back, which makes room
+    // for the next hand-over.
     freeSlot (retired);
 
     if (! needsShifter (ratio) || preparedBlockSize == 0 || ratio == newestRatio)
@@ -147,7 +164,12 @@ int PitchCorrector::getLatencyFor (double ratio)
 
 void PitchCorrector::timerCallback()
 {
-    requestRatio (followedRatio.load());
+    // The ratio is read under the lock: in a render that is not real-time
+    // the audio thread sets a new ratio and builds its shifter itself, and a
+    // ratio read before it did so must not be built after it (the audio
+    // thread would take that outdated shifter and play silence).
+    const juce::ScopedLock sl (builderLock);
+    buildIfNeeded (followedRatio.load());
 }
 
 //==============================================================================

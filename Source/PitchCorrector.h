@@ -10,12 +10,15 @@ namespace soundtouch { class SoundTouch; }
 
 //==============================================================================
 /** Restores the pitch of the tempo-shifted mix with a SoundTouch pitch shifter
-    without ever reconfiguring SoundTouch on the audio thread.
+    without ever reconfiguring SoundTouch on the audio thread of a real-time
+    render.
 
     SoundTouch allocates whenever its pitch or sample rate changes, so a new
     tempo ratio gets a shifter of its own, built, configured and run through
     once (so that its internal buffers have their working size) on the message
-    thread, and handed to the audio thread through an atomic pointer. The
+    thread, and handed to the audio thread through an atomic pointer. (A
+    render that is not real-time may build it on the audio thread instead,
+    see requestRatioHere(), and hand it over the same way.) The
     audio thread swaps it in and hands the one it replaces back the same way;
     the message thread frees it. At most one shifter is in transit each way.
 
@@ -50,6 +53,14 @@ public:
         this with the followed ratio, so a ratio set anywhere is picked up. */
     void requestRatio (double ratio);
 
+    /** Audio thread, in a render that need not keep time (the host has said
+        it is not real-time): the same as requestRatio(), built right here so
+        that the next process() call can already use it. Allocates when it
+        builds. Never waits: returns false, having done nothing, while a
+        builder on another thread holds the corrector (try again at the next
+        block; that builder may well be making this very shifter). */
+    bool requestRatioHere (double ratio);
+
     /** Audio thread: corrects numSamples frames (at most the prepared block
         size) of the left and right channel in place for the given ratio.
         Never allocates, locks or waits. */
@@ -78,6 +89,9 @@ private:
     };
 
     void timerCallback() override;
+
+    /** requestRatio() for a caller that holds builderLock. */
+    void buildIfNeeded (double ratio);
 
     /** Sets channels, rate and pitch, runs the shifter once through buffers of
         its working size and empties it again. Returns its latency. */

@@ -229,11 +229,10 @@ namespace
             return 2;
         }
 
-        // A tempo change reaches the samplers at the end of the next block and
-        // cuts whatever they play then (as on stage, where a step restarts the
-        // loops). Let one silent block carry it before the first strike, so an
-        // exported groove starts at its tempo instead of falling silent after
-        // a few milliseconds.
+        // A tempo change reaches the samplers at the start of the next block
+        // and cuts whatever they play then (as on stage, where a step restarts
+        // the loops). Let one silent block carry it before the first strike,
+        // so that nothing of the groove meets the change.
         {
             juce::AudioBuffer<float> settle (2, options.blockSize);
             juce::MidiBuffer none;

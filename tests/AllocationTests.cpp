@@ -336,6 +336,64 @@ TEST (Allocation, NoneAfterTempoSteps)
     EXPECT_NE (session.engine.pitchCorrector.getRatioInUse(), 1.0) << "the shifter was in use";
 }
 
+TEST (Allocation, NoneWhileSyncFollowsAHostTempoMapInRealTime)
+{
+    // In real time the message thread builds the shifter of each new host
+    // tempo; the audio thread only reads the tempo and takes what is ready.
+    struct TempoMap : public juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm (bpm);
+            return info;
+        }
+
+        double bpm = 140.0;
+    };
+
+    const AudioTestSupport::ScopedWrapperType inHost (juce::AudioProcessor::wrapperType_VST3);
+    Session session;
+    auto& engine = session.engine;
+    setMode (engine, Mode::latch);
+
+    TempoMap tempoMap;
+    engine.setPlayHead (&tempoMap);
+    engine.syncEnabled = true;
+    engine.syncOn();
+
+    const double tempos[] = { 120.0, 150.0, 103.0, 97.5 };
+    const auto numChanges = (warmUpBlocks + countedBlocks) / 100;
+
+    const auto between = [&] (int block, juce::MidiBuffer& midi)
+    {
+        if (block == 0)
+            for (auto note : notes)
+                midi.addEvent (on (note), 0);
+
+        // A change of the host's tempo every 100 blocks; the message thread
+        // gets its turn a block later.
+        if (block % 100 == 99)
+            tempoMap.bpm = tempos[(block / 100) % (int) std::size (tempos)];
+
+        if (block % 100 == 0)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
+
+        busyPlaying (engine, block, midi);
+    };
+
+    session.play (warmUpBlocks, 512, 2, between);
+    const auto use = session.play (countedBlocks, 512, 2, [&] (int block, juce::MidiBuffer& midi) { between (block + warmUpBlocks, midi); });
+
+    EXPECT_EQ (use.allocations, 0);
+    EXPECT_EQ (use.releases, 0);
+
+    const auto lastTempo = tempos[(numChanges - 1) % (int) std::size (tempos)];
+    EXPECT_EQ (engine.stretchRatio.load(), 103.0 / lastTempo) << "the host's tempo was followed";
+    EXPECT_EQ (engine.pitchCorrector.getRatioInUse(), 103.0 / lastTempo);
+    engine.setPlayHead (nullptr);
+}
+
 TEST (Allocation, NoneWhenSoundsAreReplacedWhileEveryTrackSounds)
 {
     // Every track latched, so every voice is playing a sound when the entry

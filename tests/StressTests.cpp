@@ -3,7 +3,9 @@
 // playing engine: steps and picks catalogue entries, steps the tempo and
 // switches SYNC, remaps keys, saves and restores states, moves parameters,
 // opens and closes the editor and clicks on it. The audio thread restarts the
-// device now and then, follows a host tempo map and automates volumes.
+// device now and then, follows a host tempo map, automates volumes, and now
+// and then renders as an export does (not in real time, where it takes a
+// host tempo itself).
 //
 // It runs for a few seconds in the normal suite; RITMOLUX_STRESS_SECONDS makes
 // it run longer (scripts/tsan.sh runs it for minutes under ThreadSanitizer,
@@ -207,6 +209,11 @@ namespace
                     engine.prepareToPlay (rate, preparedBlockSize);
                     ++deviceRestarts;
                 }
+
+                // An export starts or ends: LV2 hosts say so on the audio
+                // thread, with the block.
+                if (! isSteady && block % 1000 == 500)
+                    engine.setNonRealtime (! engine.isNonRealtime());
 
                 if (! isSteady && block % 1500 == 0)
                 {
@@ -555,7 +562,7 @@ namespace
     /** What the engine shows and plays agrees with itself. */
     void expectConsistent (MultiOutSynth& engine)
     {
-        const auto bpm = engine.playingBpm;
+        const auto bpm = engine.playingBpm.load();
         const auto ratio = engine.stretchRatio.load();
 
         EXPECT_EQ (engine.bpmLabel.getText(), juce::String (bpm)) << "the tempo shown is the tempo played";

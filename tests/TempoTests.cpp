@@ -225,10 +225,13 @@ TEST (Tempo, AStepCutsTheSoundingTracks)
     render (engine, 512, 512, { { 0, on (36) } });
     ASSERT_TRUE (engine.synths[0].getVoice (0)->isVoiceActive());
 
+    // Track 2 is struck in the block where the step lands: it plays at the
+    // new rate from the start, and goes on playing.
     engine.bpmUp();
-    processOneBlock (engine);
+    render (engine, 512, 512, { { 100, on (38) } });
     EXPECT_FALSE (engine.synths[0].getVoice (0)->isVoiceActive());
     EXPECT_DOUBLE_EQ (engine.synths[0].getSampleRate(), 44100.0 * 103.0 / 104.0);
+    EXPECT_TRUE (engine.synths[1].getVoice (0)->isVoiceActive());
 }
 
 //==============================================================================
@@ -262,14 +265,14 @@ TEST (PitchCorrection, ExactlyTheRecordedTempoBypassesTheShifter)
 
 TEST (PitchCorrection, AnyOtherRatioGoesThroughTheShifterWithSilenceInFront)
 {
-    // The tone plays when the tempo is stepped: the block in which the step
-    // takes effect still carries it, but nothing of it may come out before
-    // the shifter has processed it.
+    // The tone plays when the tempo is stepped, and is struck again in the
+    // block in which the step takes effect: nothing may come out before the
+    // shifter has processed it.
     ToneRig rig;
     render (rig.engine, 2048, 512, { { 0, on (36) } });
 
     rig.engine.bpmUp();
-    const auto out = render (rig.engine, 16384, 512);
+    const auto out = render (rig.engine, 16384, 512, { { 0, on (36) } });
 
     ASSERT_EQ (rig.engine.pitchCorrector.getRatioInUse(), 103.0 / 104.0);
     const auto latency = rig.engine.pitchCorrector.getLatencyFrames();
@@ -517,5 +520,104 @@ TEST (Tempo, ARestoredSyncFollowsTheHostWithoutAnEditor)
 
     EXPECT_EQ (engine.bpmLabel.getText(), "97.5");
     EXPECT_DOUBLE_EQ (engine.stretchRatio.load(), 103.0 / 97.5);
+    engine.setPlayHead (nullptr);
+}
+
+//==============================================================================
+namespace
+{
+    /** Where each strike of a burst begins: the first sample above the
+        threshold after at least minGap quiet samples. */
+    std::vector<int> burstOnsets (const juce::AudioBuffer<float>& audio, float threshold, int minGap)
+    {
+        std::vector<int> onsets;
+        int quiet = minGap;
+
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+        {
+            if (std::abs (audio.getSample (0, i)) > threshold)
+            {
+                if (quiet >= minGap)
+                    onsets.push_back (i);
+
+                quiet = 0;
+            }
+            else
+            {
+                ++quiet;
+            }
+        }
+
+        return onsets;
+    }
+}
+
+TEST (Tempo, AnExportTakesAHostTempoChangeAtTheBlockThatReportsIt)
+{
+    // A host exporting faster than real time with a tempo map: 140 BPM, then
+    // 120 BPM from one block on. That very block must play at 120, with no
+    // message-thread turn in between: ratio, loop length, the tracks' rate
+    // and the shifter in use.
+    const ScopedWrapperType inHost (juce::AudioProcessor::wrapperType_LV2);
+    MultiOutSynth engine;
+    engine.prepareToPlay (44100.0, 512);
+    engine.setNonRealtime (true);
+
+    // Track 1 sets the loop length: a short 441 Hz burst, then silence.
+    auto burst = sine (441.0, 44100.0, 24000);
+    std::fill (burst.begin() + 3000, burst.end(), 0.0f);
+    const auto wav = makeWav (burst, 44100.0);
+    loadTrack (engine, 0, wav);
+    engine.loopMode = true;
+
+    TestPlayHead head;
+    head.bpm = 140.0;
+    engine.setPlayHead (&head);
+    processOneBlock (engine);
+    engine.syncEnabled = true;
+    engine.syncOn();
+
+    const auto loopAt = [&] (double bpm) { return MultiOutSynth::computeLoopLength ((int) wav.getSize(), 103.0 / bpm, 1.0); };
+    ASSERT_EQ (engine.loopLength.load(), loopAt (140.0));
+
+    // The key held from the start: the loop strikes again and again.
+    render (engine, 80 * 512, 512, { { 0, on (36) } });
+
+    head.bpm = 120.0;
+    processOneBlock (engine);
+
+    EXPECT_EQ (engine.stretchRatio.load(), 103.0 / 120.0);
+    EXPECT_EQ (engine.loopLength.load(), loopAt (120.0));
+    EXPECT_DOUBLE_EQ (engine.synths[0].getSampleRate(), 44100.0 * 103.0 / 120.0);
+    EXPECT_EQ (engine.pitchCorrector.getRatioInUse(), 103.0 / 120.0);
+
+    // The strikes after the change come one loop of 120 BPM apart (a loop
+    // of 140 BPM is 14 % shorter; the shifter moves a burst's start by up
+    // to a few hundred samples), in tune.
+    const auto after = render (engine, 5 * loopAt (120.0), 512);
+    const auto onsets = burstOnsets (after, 0.05f, 4000);
+    ASSERT_GE (onsets.size(), 3u);
+
+    for (size_t i = 1; i < onsets.size(); ++i)
+        EXPECT_NEAR (onsets[i] - onsets[i - 1], loopAt (120.0), 0.02 * loopAt (120.0)) << "strike " << i;
+
+    EXPECT_NEAR (measureFrequency (after.getReadPointer (0, onsets[1] + 500), 1500, 44100.0), 441.0, 2.0);
+
+    // The message thread shows the tempo and tells the host the latency of
+    // the new shifter, leaving the tempo as the audio thread set it.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_EQ (engine.bpmLabel.getText(), "120");
+    EXPECT_EQ (engine.getLatencySamples(), engine.pitchCorrector.getLatencyFrames());
+    EXPECT_GT (engine.getLatencySamples(), 0);
+    EXPECT_EQ (engine.stretchRatio.load(), 103.0 / 120.0);
+
+    // SYNC off: the recorded tempo, and the host's changes are let be.
+    engine.syncEnabled = false;
+    engine.syncOff();
+    head.bpm = 90.0;
+    processOneBlock (engine);
+    EXPECT_EQ (engine.stretchRatio.load(), 1.0);
+    EXPECT_EQ (engine.loopLength.load(), loopAt (103.0));
+
     engine.setPlayHead (nullptr);
 }

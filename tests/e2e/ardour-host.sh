@@ -16,11 +16,13 @@
 #    LV2: the plug-in's state as Ardour saves it anew holds it).
 # 2. SYNC (LV2, whose saved state is a file we can edit; hosts reach SYNC
 #    through the state alone): the session's saved state gets SYNC on, the
-#    session plays at 140 BPM and track 1's key is held for 8 beats.
-#    Reopened and saved by Ardour, the state must still have SYNC on and the
-#    session's tempo; the export plays the loop at 140 BPM, not at its own
-#    103 or another tempo, and on the beat (Ardour compensates the pitch
-#    shifter's latency).
+#    session plays 8 beats at 140 BPM, then 8 at 120, and track 1's key is
+#    held through them, struck again where the tempo changes and one beat
+#    later. Reopened and saved by Ardour, the state must still have SYNC on
+#    and the tempo of the session's start; the export plays the loop at 140
+#    BPM, not at its own 103 or another tempo, and on the beat (Ardour
+#    compensates the pitch shifter's latency), and from the strike a beat
+#    after the change on at 120 BPM, on the beat.
 #
 # Every Ardour call has a time limit and is tried again when it fails or
 # hangs (an export up to twice: its exporter now and then hangs on the dummy
@@ -165,7 +167,7 @@ fi
 
 # -------------------------------------------------------------- 2. SYNC
 if [ "$format" = lv2 ]; then
-    tempi=140:8
+    tempi=140:8,120:1,120:7
     new_session sync "$tempi"
     edit hold "$w/sync" sync --tempo "$tempi" --note 36
     edit state "$w/sync" sync --set sync=1
@@ -180,10 +182,15 @@ if [ "$format" = lv2 ]; then
     refs=(--ref 140="$w/track1-140.wav" --ref 120="$w/track1-120.wav" --ref 103="$w/track1-103.wav")
     e2e_log "SYNC: the held key plays the loop at the session's 140 BPM"
     checks tempo "$w/sync.wav" --from 0 --seconds 3.4 "${refs[@]}" --expect 140
-    # A tempo change within the session is not checked here: the plug-in
-    # takes a new host tempo from its message thread, which in an offline
-    # export lags the audio by as much as the render runs ahead of real time
-    # (0.5 s of audio and more were seen), so where the change is heard varies.
+    # The export is not real-time: the plug-in takes the new tempo at the
+    # first block that reports it. Ardour reports the tempo of a block's
+    # start, and its export blocks are long (8192 samples), so the strike on
+    # the change itself may fall in a block still at 140 and be cut when the
+    # next one brings 120 (as a tempo step cuts the loops); the strike a beat
+    # later must play at 120. Taken from the message thread, the tempo came
+    # 0.5 s of audio late and more.
+    e2e_log "SYNC: a beat after the tempo change, the loop plays at 120 BPM"
+    checks tempo "$w/sync.wav" --from "$(awk 'BEGIN { printf "%.6f", 8 * 60 / 140 + 60 / 120 }')" --seconds 3.4 "${refs[@]}" --expect 120
 fi
 
 # The plug-in's own debug checks in every Ardour run. Ardour deactivates a
