@@ -97,15 +97,23 @@ fi
 # plug-in on a MIDI track.
 new_session()
 {
-    local name=$1 tempi=$2
+    local name=$1 tempi=$2 attempt build
     shift 2
-    rm -rf "${w:?}/$name"
-    ardour_call "$name-new" 120 2 ardour7-new_session -s 44100 "$w/$name" "$name" \
-        || e2e_fail "ardour7-new_session cannot create a session"
-    ardour_call "$name-build" 180 2 ardour7-lua "$here/ardour/session.lua" build "$w/$name" "$name" \
-        "$ardour_format" "$plugin" "$tempi" "$@" \
-        || e2e_fail "ardour7-lua cannot build the session (see $w/$name-build.log)"
-    grep '^set ' "$w/$name-build.log" || true
+    # Ardour now and then crashes while it builds a session and leaves it
+    # half saved (a second build then adds a second track): each try starts
+    # from a new, empty session.
+    for attempt in 1 2; do
+        rm -rf "${w:?}/$name"
+        ardour_call "$name-new" 120 2 ardour7-new_session -s 44100 "$w/$name" "$name" \
+            || e2e_fail "ardour7-new_session cannot create a session"
+        build=$name-build-$attempt
+        if ardour_call "$build" 180 1 ardour7-lua "$here/ardour/session.lua" build "$w/$name" "$name" \
+            "$ardour_format" "$plugin" "$tempi" "$@"; then
+            grep '^set ' "$w/$build.log" || true
+            return 0
+        fi
+    done
+    e2e_fail "ardour7-lua cannot build the session (see $w/$build.log)"
 }
 
 # export_session NAME: the session range to NAME.wav, 24 bits. An export
