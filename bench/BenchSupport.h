@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MultiOutSynth.h"
+#include "engine/MultiOutSynth.h"
 
 // The playing state the benchmarks measure from: every track of the loop set
 // latched, optionally with all the effects on, past every warm-up.

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "Catalogue.h"
-#include "MultiOutSynth.h"
+#include "engine/Catalogue.h"
+#include "engine/MultiOutSynth.h"
 
 // Building an engine decodes the loop set into eight sampler sounds.
 static void BM_ConstructEngine (benchmark::State& state)

@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "Catalogue.h"
+#include "engine/Catalogue.h"
 #include "BenchSupport.h"
-#include "MultiOutSynth.h"
+#include "engine/MultiOutSynth.h"
 
 #include <algorithm>
 #include <atomic>

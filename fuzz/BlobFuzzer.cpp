@@ -17,7 +17,7 @@
 //   writes doubles) it refuses; parseInteger gives a value that does not come
 //   back from its own text.
 
-#include "SavedStateChecks.h"
+#include "state/SavedStateChecks.h"
 #include "FuzzSupport.h"
 
 #include <juce_data_structures/juce_data_structures.h>

@@ -8,8 +8,8 @@
 // - a block with every track's key down renders a non-finite sample, or
 // - restoring that save and saving again does not give the same bytes.
 
-#include "MultiOutSynth.h"
-#include "SavedStateChecks.h"
+#include "engine/MultiOutSynth.h"
+#include "state/SavedStateChecks.h"
 #include "FuzzSupport.h"
 
 #include <cstdint>

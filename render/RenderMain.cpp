@@ -6,8 +6,8 @@
 #include "RenderOutput.h"
 #include "RenderSchedule.h"
 #include "WavStreamWriter.h"
-#include "BlockRenderer.h"
-#include "MultiOutSynth.h"
+#include "engine/BlockRenderer.h"
+#include "engine/MultiOutSynth.h"
 
 #include <csignal>
 #include <cstdio>

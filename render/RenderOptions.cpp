@@ -1,10 +1,10 @@
 #include "RenderOptions.h"
-#include "SavedStateChecks.h"
+#include "state/SavedStateChecks.h"
 
 #include <cstring>
 #include <string_view>
 
-#include "Catalogue.h"
+#include "engine/Catalogue.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 // Small fixtures shared by the audio callback, tempo and effects tests:
 // synthetic track sounds and a way to render the engine block by block.
 
-#include "BlockRenderer.h"
-#include "MultiOutSynth.h"
+#include "engine/BlockRenderer.h"
+#include "engine/MultiOutSynth.h"
 
 #include <cmath>
 #include <utility>

@@ -3,7 +3,7 @@
 // places the button pictures and label boxes here.
 #pragma once
 
-#include "PanelLayout.h"
+#include "editor/PanelLayout.h"
 
 namespace pictures {
 namespace layout = ::panelLayout;

@@ -1,0 +1,230 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+#include "engine/MultiOutSynth.h"
+#include "editor/OtherLookAndFeel.h"
+#include "editor/PanelLayout.h"
+#include "editor/SharpPictures.h"
+
+//==============================================================================
+/** The program's panel: a fixed 997 x 159 layout (997 x 230 while the
+    on-screen keyboard is shown), painted from a background picture, with
+    every control at absolute pixel coordinates.
+
+    The middle of the panel is a display area that shows one page at a time
+    (display, mixer, filter, reverb, key map). Which page is showing, which
+    button of each Off/On LED pair is visible and the panel's height are held
+    only by the components' visibility and size: the editor keeps no other
+    state of its own.
+
+    Besides its own controls the editor places the engine's display
+    components (tempo and catalogue labels, track and key buttons, on-screen
+    keyboard). Those belong to the engine and keep their texts while editors
+    come and go; each editor restyles them and gives them click handlers, and
+    takes the handlers back when it goes away.
+
+    The whole panel can be enlarged (100, 125, 150 or 200 %, from a menu on
+    its background): the layout keeps its coordinates, and every component is
+    drawn through the same scale, with pictures drawn for it and fonts as
+    outlines. The choice lives in the engine, so that it is saved with the
+    state.
+
+    Construction and layout live in PluginEditorLayout.cpp, the click handlers,
+    page operations, listeners and the destructor in PluginEditorActions.cpp,
+    the zoom in PluginEditorZoom.cpp, accessible names and focus order in
+    PluginEditorAccessibility.cpp.
+
+    The components are public so that tests and the screenshot tool can drive
+    the panel the way a user does, without a window.
+*/
+class NewProject2AudioProcessorEditor : public juce::AudioProcessorEditor,
+                                        private juce::Button::Listener,
+                                        private juce::Slider::Listener
+{
+public:
+    explicit NewProject2AudioProcessorEditor (MultiOutSynth&);
+    ~NewProject2AudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    //==============================================================================
+    // Page operations.
+
+    /** Empties the display area, blackens every tab and gives the on-screen
+        keyboard the focus again. Leaves picture buttons, panel size and the
+        engine's flags alone. */
+    void clearDisplay();
+
+    /** The display page: catalogue labels and captions with the tempo. */
+    void showDis();
+
+    /** Marks the catalogue kind: the LOOPS tab and the tempo for a loop set,
+        the KITS tab and no tempo for a kit. */
+    void lkcolor();
+
+    /** After a catalogue change: all faders back to 0.8 (track 1 to 1.0 for
+        entry 4) and, when any effect switch is on, every effect switched off. */
+    void initMix();
+
+    /** What the menu and entry-step buttons do once the engine has loaded the
+        new entry: showDis(), lkcolor(), initMix(). The menu buttons' handlers
+        are the engine's (blocking) menu call followed by this. */
+    void afterCatalogueChange();
+
+    //==============================================================================
+    // Zoom.
+
+    /** The zoom menu, its entries' ids being the percentages; the current one
+        is ticked. */
+    juce::PopupMenu createZoomMenu() const;
+
+    /** Opens the zoom menu at the mouse; the choice goes to applyZoomChoice(). */
+    void showZoomMenu();
+
+    /** What the zoom menu does once an entry is chosen: id 100, 125, 150 or
+        200 zooms the panel to that many percent and keeps the choice in the
+        engine; anything else (0: dismissed) changes nothing. */
+    void applyZoomChoice (int chosenId);
+
+    /** The zoom in percent that the panel shows. */
+    int getZoomPercent() const noexcept   { return zoomPercent; }
+
+    //==============================================================================
+    static constexpr int panelWidth = panelLayout::kWidth;
+    static constexpr int panelHeight = panelLayout::kHeight;
+    static constexpr int panelHeightWithKeyboard = panelLayout::kHeightWithKeyboard;
+
+    /** The component that a row of the layout tables (PanelLayout.h) places. */
+    juce::Component& componentFor (panelLayout::Item, int index = 0);
+
+    // Members in the order they are built; each one outlives everything
+    // declared after it.
+    OtherLookAndFeel knobLookAndFeel;   // before levelKnob, so that it outlives it
+    SharpPictures sharpPictures;        // before the picture buttons, so that it outlives them
+    juce::Slider levelKnob;
+    juce::Image knobFaceImage;
+    PluginParameters* params;           // the engine's; not owned
+    juce::Image backgroundImage;
+    juce::Slider highKnob, notchKnob, reverbKnob;
+    MultiOutSynth& processorRef;
+
+    // Captions (always visible).
+    juce::Label loopPreviewCaption, bpmStepCaption, syncCaption;
+    juce::Label keyboardCaption, keymapCaption, latchCaption, loopCaption;
+    juce::Label highpassCaption, lowpassCaption, reverbCaption;
+
+    // Tabs above the six page buttons; the active page's tab is white.
+    juce::Label kitsTab, loopsTab, filterTab, reverbTab, mixerTab, displayTab;
+
+    // Captions that belong to a page.
+    juce::Label drumCaption, styleCaption, bpmCaption;
+    juce::Label tracksCaption, highKnobCaption, notchKnobCaption;
+
+    std::array<juce::Label, 8> trackNumberLabels;
+    std::array<juce::Slider, 8> volumeFaders;
+    std::array<juce::TextButton, 4> fxButtons;   // effects of tracks 3, 4, 5, 6
+
+    // Picture buttons.
+    juce::ImageButton loopMenuButton, kitMenuButton;
+    juce::ImageButton kitsPageButton, loopsPageButton, filterPageButton, reverbPageButton,
+                      mixerPageButton, displayPageButton;
+    juce::ImageButton kitsUpButton, kitsDownButton;
+    juce::ImageButton playButton, playingButton, stopButton;
+    juce::ImageButton keyboardOffLed, keyboardOnLed;
+    juce::ImageButton keymapOffLed, keymapOnLed;
+    juce::ImageButton latchOffLed, latchOnLed;
+    juce::ImageButton loopOffLed, loopOnLed;
+    juce::ImageButton hpfSwitch, lpfSwitch, revSwitch;
+    juce::ImageButton bpmUpButton, bpmDownButton;
+    juce::ImageButton syncOffLed, syncOnLed;
+
+private:
+    //==============================================================================
+    void sliderValueChanged (juce::Slider*) override;
+    void buttonClicked (juce::Button*) override;
+
+    // Construction steps (PluginEditorLayout.cpp).
+    void setUpLevelKnob();
+    void setUpPictureButtons();
+    void setUpEngineComponents();
+    void setUpLabels();
+    void setUpSliders();
+    void setUpFxButtons();
+    void applyInitialVisibility();
+    void leaveKeyboardFocusToTheKeyboard (juce::Component& parent);
+
+    // Gives every button its onClick (PluginEditorActions.cpp).
+    void assignClickHandlers();
+
+    // Pages opened by the page buttons and the effect switches.
+    void showKitsView();
+    void showLoopsView();
+    void showMixerPage();
+    void showFilterPage();
+    void showReverbPage();
+    /** Shows the display area's components that belong to any of the given
+        pages (PanelLayout.h) and hides the others; 0 empties the area. */
+    void showPageItems (unsigned pages);
+    void setTempoVisible (bool);
+    void focusKeyboard();
+
+    // The LED pairs: exactly one button of each pair is visible.
+    static void showPair (juce::Button& off, juce::Button& on, bool showOn);
+
+    // Zoom (PluginEditorZoom.cpp).
+    void setUpZoom();
+    void setUpFinePictures();
+    void setZoomPercent (int percent);
+    /** Sets the panel's height in panel units (159, or 230 with the keyboard
+        row); the window's size follows the zoom. */
+    void setPanelHeight (int height);
+    void backgroundMouseDown (const juce::MouseEvent&);
+
+    // Accessible names and focus order (PluginEditorAccessibility.cpp).
+    void setUpAccessibility();
+
+    int zoomPercent = 100;
+    int panelUnitsHigh = panelHeight;
+
+    /** Hosts the faders' value pop-ups, so that they are drawn at the zoom
+        like everything else; it takes no mouse clicks and no focus. */
+    juce::Component popupLayer;
+
+    /** Right-clicks on the panel's background (the editor itself or one of
+        its printed labels) open the zoom menu. */
+    struct BackgroundClicks : public juce::MouseListener
+    {
+        explicit BackgroundClicks (NewProject2AudioProcessorEditor& e) : editor (e)   { editor.addMouseListener (this, true); }
+        ~BackgroundClicks() override                                                { editor.removeMouseListener (this); }
+        void mouseDown (const juce::MouseEvent& e) override                         { editor.backgroundMouseDown (e); }
+        NewProject2AudioProcessorEditor& editor;
+    };
+
+    /** Follows the zoom kept in the engine, which a restored state can change
+        while the editor is open. */
+    struct ZoomFollower : public juce::Value::Listener
+    {
+        ZoomFollower (NewProject2AudioProcessorEditor& e, const juce::Value& engineZoom) : editor (e)
+        {
+            zoom.referTo (engineZoom);
+            zoom.addListener (this);
+        }
+
+        ~ZoomFollower() override                        { zoom.removeListener (this); }
+        void valueChanged (juce::Value& v) override     { editor.setZoomPercent ((int) v.getValue()); }
+
+        NewProject2AudioProcessorEditor& editor;
+        juce::Value zoom;
+    };
+
+    BackgroundClicks backgroundClicks { *this };
+    ZoomFollower zoomFollower { *this, processorRef.editorZoom };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NewProject2AudioProcessorEditor)
+    JUCE_DECLARE_WEAK_REFERENCEABLE (NewProject2AudioProcessorEditor)
+};

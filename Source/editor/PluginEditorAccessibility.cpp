@@ -1,0 +1,83 @@
+// Names for screen readers, and the order in which focus and the screen
+// reader's navigation move through the panel.
+//
+// Most controls are pictures without text, so each gets a title. The Off and
+// On buttons of an LED pair are separate buttons of which only one is
+// visible, so each names its own state ("LATCH, on"); the effect switches and
+// the track effect buttons toggle, and JUCE reports their state itself.
+// Nothing here changes what the panel shows or which components take the
+// keyboard focus.
+
+#include "editor/PluginEditor.h"
+
+#include <algorithm>
+#include <vector>
+
+void NewProject2AudioProcessorEditor::setUpAccessibility()
+{
+    levelKnob.setTitle ("Master volume");
+    highKnob.setTitle ("Highpass cutoff");
+    notchKnob.setTitle ("Lowpass cutoff");
+    reverbKnob.setTitle ("Reverb amount");
+
+    for (size_t i = 0; i < volumeFaders.size(); ++i)
+        volumeFaders[i].setTitle ("Track " + juce::String ((int) i + 1) + " volume");
+
+    for (size_t i = 0; i < fxButtons.size(); ++i)
+        fxButtons[i].setTitle ("Track " + juce::String ((int) i + 3) + " effects");
+
+    loopMenuButton.setTitle ("Loop set menu");
+    kitMenuButton.setTitle ("Kit menu");
+    kitsUpButton.setTitle ("Next kit or loop set");
+    kitsDownButton.setTitle ("Previous kit or loop set");
+
+    kitsPageButton.setTitle ("KITS");
+    loopsPageButton.setTitle ("LOOPS");
+    filterPageButton.setTitle ("FILTER page");
+    reverbPageButton.setTitle ("REVERB page");
+    mixerPageButton.setTitle ("MIXER page");
+    displayPageButton.setTitle ("DISPLAY page");
+
+    playButton.setTitle ("LOOP PREVIEW play");
+    playingButton.setTitle ("LOOP PREVIEW, playing");
+    stopButton.setTitle ("LOOP PREVIEW stop");
+
+    bpmUpButton.setTitle ("BPM +");
+    bpmDownButton.setTitle ("BPM -");
+
+    hpfSwitch.setTitle ("HIGHPASS");
+    lpfSwitch.setTitle ("LOWPASS");
+    revSwitch.setTitle ("REVERB");
+
+    struct LedPair { juce::Button& off; juce::Button& on; const char* name; };
+
+    for (auto& pair : { LedPair { keyboardOffLed, keyboardOnLed, "KEYBOARD" }, LedPair { keymapOffLed, keymapOnLed, "KEYMAP" },
+                        LedPair { latchOffLed, latchOnLed, "LATCH" }, LedPair { loopOffLed, loopOnLed, "LOOP" },
+                        LedPair { syncOffLed, syncOnLed, "SYNC" } })
+    {
+        pair.off.setTitle (juce::String (pair.name) + ", off");
+        pair.on.setTitle (juce::String (pair.name) + ", on");
+    }
+
+    auto& engine = processorRef;
+
+    for (size_t i = 0; i < engine.trackButtons.size(); ++i)
+    {
+        engine.trackButtons[i].setTitle ("Play track " + juce::String ((int) i + 1));
+        engine.keyButtons[i].setTitle ("Key of track " + juce::String ((int) i + 1));
+    }
+
+    engine.keyboardComponent.setTitle ("On-screen keyboard");
+
+    // Left to right across the panel, and down within a column, rather than
+    // JUCE's default of row by row.
+    std::vector<juce::Component*> order (getChildren().begin(), getChildren().end());
+
+    std::stable_sort (order.begin(), order.end(), [] (const juce::Component* a, const juce::Component* b)
+    {
+        return std::make_pair (a->getX(), a->getY()) < std::make_pair (b->getX(), b->getY());
+    });
+
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i]->setExplicitFocusOrder ((int) i + 1);
+}

@@ -1,0 +1,383 @@
+// What the panel's controls do: the click handlers, the page operations, the
+// slider and button listeners, and the destructor.
+//
+// The editor keeps no state of its own: which page is showing, which button of
+// each LED pair is visible and the panel's height live in the components'
+// visibility and size. Each handler sets the engine's flags, calls at most one
+// engine operation and then shows or hides components.
+
+#include "editor/PluginEditor.h"
+
+//==============================================================================
+NewProject2AudioProcessorEditor::~NewProject2AudioProcessorEditor()
+{
+    setLookAndFeel (nullptr);
+
+    // No attachment may outlive the control it is bound to.
+    params->detachControls();
+
+    for (auto& fader : volumeFaders)
+        fader.removeListener (this);
+
+    for (auto* knob : { &highKnob, &notchKnob, &reverbKnob, &levelKnob })
+        knob->removeListener (this);
+
+    for (auto& button : fxButtons)
+        button.removeListener (this);
+
+    // The track and key buttons belong to the engine, which outlives this
+    // editor (a plug-in host opens and closes many editors on one engine).
+    // Their handlers capture this editor: take them back, so that nothing can
+    // ever call into a destroyed editor. The next editor assigns them again.
+    for (size_t i = 0; i < processorRef.trackButtons.size(); ++i)
+    {
+        processorRef.trackButtons[i].onClick = nullptr;
+        processorRef.keyButtons[i].onClick = nullptr;
+    }
+}
+
+//==============================================================================
+void NewProject2AudioProcessorEditor::assignClickHandlers()
+{
+    auto& engine = processorRef;
+
+    // Tempo: locked while SYNC follows the host.
+    bpmUpButton.onClick = [this]
+    {
+        if (! processorRef.syncEnabled)
+            processorRef.bpmUp();
+    };
+
+    bpmDownButton.onClick = [this]
+    {
+        if (! processorRef.syncEnabled)
+            processorRef.bpmDown();
+    };
+
+    syncOffLed.onClick = [this]
+    {
+        showPair (syncOffLed, syncOnLed, true);
+        processorRef.syncEnabled = true;
+        processorRef.syncOn();
+    };
+
+    syncOnLed.onClick = [this]
+    {
+        showPair (syncOffLed, syncOnLed, false);
+        processorRef.syncEnabled = false;
+        processorRef.syncOff();
+    };
+
+    // Catalogue: the menus block until the user has chosen (or dismissed)
+    // and load the choice; the panel then follows whatever is loaded.
+    loopMenuButton.onClick = [this]
+    {
+        processorRef.factLoops();
+        afterCatalogueChange();
+    };
+
+    kitMenuButton.onClick = [this]
+    {
+        processorRef.factKits();
+        afterCatalogueChange();
+    };
+
+    // Stepping the entry unlatches every loop; loading it sets the tempo.
+    kitsUpButton.onClick = [this]
+    {
+        processorRef.stopRequest = true;
+        processorRef.kitsUp();
+        afterCatalogueChange();
+    };
+
+    kitsDownButton.onClick = [this]
+    {
+        processorRef.stopRequest = true;
+        processorRef.kitsDown();
+        afterCatalogueChange();
+    };
+
+    // Pages.
+    displayPageButton.onClick = [this] { showDis(); };
+    kitsPageButton.onClick    = [this] { showKitsView(); };
+    loopsPageButton.onClick   = [this] { showLoopsView(); };
+    mixerPageButton.onClick   = [this] { showMixerPage(); };
+    filterPageButton.onClick  = [this] { showFilterPage(); };
+    reverbPageButton.onClick  = [this] { showReverbPage(); };
+
+    // The switches have already toggled (and set their parameters through
+    // their attachments) when these run; they run as well when a switch's
+    // parameter changes (restored state, automation).
+    hpfSwitch.onClick = [this] { showFilterPage(); };
+    lpfSwitch.onClick = [this] { showFilterPage(); };
+    revSwitch.onClick = [this] { showReverbPage(); };
+
+    keymapOffLed.onClick = [this]
+    {
+        showPair (keymapOffLed, keymapOnLed, true);
+        clearDisplay();
+        showPageItems (panelLayout::kKeyMap);
+    };
+
+    // Leaving the key map shows the catalogue with the tempo, whatever is
+    // loaded, and leaves every tab black.
+    keymapOnLed.onClick = [this]
+    {
+        showPair (keymapOffLed, keymapOnLed, false);
+        clearDisplay();
+        showPageItems (panelLayout::kDisplay);
+    };
+
+    keyboardOffLed.onClick = [this]
+    {
+        setPanelHeight (panelHeightWithKeyboard);
+        focusKeyboard();
+        showPair (keyboardOffLed, keyboardOnLed, true);
+    };
+
+    keyboardOnLed.onClick = [this]
+    {
+        setPanelHeight (panelHeight);
+        showPair (keyboardOffLed, keyboardOnLed, false);
+    };
+
+    // Trigger modes: LATCH implies LOOP, and LOOP off takes LATCH with it.
+    latchOffLed.onClick = [this]
+    {
+        processorRef.latchMode = true;
+        processorRef.loopMode = true;
+        showPair (latchOffLed, latchOnLed, true);
+        showPair (loopOffLed, loopOnLed, true);
+    };
+
+    latchOnLed.onClick = [this]
+    {
+        showPair (latchOffLed, latchOnLed, false);
+        processorRef.latchMode = false;
+    };
+
+    loopOffLed.onClick = [this]
+    {
+        processorRef.loopMode = true;
+        showPair (loopOffLed, loopOnLed, true);
+    };
+
+    loopOnLed.onClick = [this]
+    {
+        processorRef.loopMode = false;
+        processorRef.latchMode = false;
+        showPair (loopOffLed, loopOnLed, false);
+        showPair (latchOffLed, latchOnLed, false);
+    };
+
+    // Loop preview: track 1 of a loop set, kept cycling by LOOP. A kit's
+    // one-shots have nothing to preview.
+    playButton.onClick = [this]
+    {
+        if (Catalogue::playsAsKit (processorRef.kitNumber.load()))
+            return;
+
+        processorRef.loopMode = true;
+        showPair (loopOffLed, loopOnLed, true);
+        processorRef.keyboardState.noteOn (1, processorRef.currentNote[0].load(), 1.0f);
+        showPair (playButton, playingButton, true);
+    };
+
+    stopButton.onClick = [this]
+    {
+        showPair (playButton, playingButton, false);
+        processorRef.loopMode = false;
+        processorRef.latchMode = false;
+        showPair (loopOffLed, loopOnLed, false);
+        showPair (latchOffLed, latchOnLed, false);
+        processorRef.keyboardState.noteOff (1, processorRef.currentNote[0].load(), 1.0f);
+    };
+
+    // playingButton only shows that the preview runs; STOP ends it.
+
+    for (size_t i = 0; i < engine.trackButtons.size(); ++i)
+    {
+        // A soft strike of the track's current note. No note-off follows:
+        // one-shots ring out, and a loop keeps going until LOOP or STOP.
+        engine.trackButtons[i].onClick = [this, i]
+        {
+            processorRef.keyboardState.noteOn (1, processorRef.currentNote[i].load(), 0.2f);
+        };
+
+        // The key menu is modal; the engine assigns the chosen note and
+        // writes it on the key button.
+        engine.keyButtons[i].onClick = [this, i]
+        {
+            processorRef.openKeyClicked ((int) i + 1);
+        };
+    }
+}
+
+//==============================================================================
+void NewProject2AudioProcessorEditor::afterCatalogueChange()
+{
+    showDis();
+    lkcolor();
+    initMix();
+}
+
+void NewProject2AudioProcessorEditor::focusKeyboard()
+{
+    // After every page change the computer keyboard plays the on-screen
+    // keyboard again. An editor that is not on screen (closed in a host that
+    // keeps it, or built without a window) has nothing to give the focus to.
+    auto& keyboard = processorRef.keyboardComponent;
+
+    if (keyboard.isShowing())
+        keyboard.grabKeyboardFocus();
+}
+
+void NewProject2AudioProcessorEditor::clearDisplay()
+{
+    focusKeyboard();
+
+    for (auto* tab : { &displayTab, &reverbTab, &mixerTab, &filterTab, &loopsTab, &kitsTab })
+        tab->setColour (juce::Label::textColourId, juce::Colours::black);
+
+    showPageItems (0);
+}
+
+void NewProject2AudioProcessorEditor::showDis()
+{
+    clearDisplay();
+    displayTab.setColour (juce::Label::textColourId, juce::Colours::white);
+    showPageItems (panelLayout::kDisplay);
+}
+
+void NewProject2AudioProcessorEditor::lkcolor()
+{
+    const bool loopSet = ! Catalogue::playsAsKit (processorRef.kitNumber.load());
+
+    loopsTab.setColour (juce::Label::textColourId, loopSet ? juce::Colours::white : juce::Colours::black);
+    kitsTab.setColour (juce::Label::textColourId, loopSet ? juce::Colours::black : juce::Colours::white);
+
+    // A kit's one-shots have no tempo to show.
+    setTempoVisible (loopSet);
+}
+
+void NewProject2AudioProcessorEditor::initMix()
+{
+    const auto firstTrackFull = Catalogue::startsWithFirstTrackFull (processorRef.kitNumber.load());
+    volumeFaders[0].setValue (firstTrackFull ? 1.0 : 0.8, juce::sendNotificationAsync);
+
+    for (size_t i = 1; i < volumeFaders.size(); ++i)
+        volumeFaders[i].setValue (0.8, juce::sendNotificationAsync);
+
+    // A new entry starts dry, but only if some effect was switched on: with
+    // all three switches off the track effect buttons keep their states.
+    // Each switch that goes off runs its click handler, so the page of the
+    // last switch that was on replaces the display page.
+    if (revSwitch.getToggleState() || hpfSwitch.getToggleState() || lpfSwitch.getToggleState())
+    {
+        for (auto* button : { &revSwitch, &hpfSwitch, &lpfSwitch })
+            button->setToggleState (false, juce::sendNotification);
+
+        for (auto& button : fxButtons)
+            button.setToggleState (false, juce::sendNotification);
+    }
+}
+
+//==============================================================================
+void NewProject2AudioProcessorEditor::showKitsView()
+{
+    if (Catalogue::playsAsKit (processorRef.kitNumber.load()))
+        return;
+
+    clearDisplay();
+    showPageItems (panelLayout::kDisplay);
+    processorRef.getDkits();
+    kitsTab.setColour (juce::Label::textColourId, juce::Colours::white);
+    setTempoVisible (false);
+}
+
+void NewProject2AudioProcessorEditor::showLoopsView()
+{
+    clearDisplay();
+    showPageItems (panelLayout::kDisplay);
+    processorRef.getDloops();
+    loopsTab.setColour (juce::Label::textColourId, juce::Colours::white);
+}
+
+void NewProject2AudioProcessorEditor::showMixerPage()
+{
+    clearDisplay();
+    mixerTab.setColour (juce::Label::textColourId, juce::Colours::white);
+    showPageItems (panelLayout::kMixer);
+
+    // A fader's drag pop-up reads its value and the track's instrument.
+    for (size_t i = 0; i < volumeFaders.size(); ++i)
+        volumeFaders[i].setTextValueSuffix (" " + processorRef.instrumentNames[i]);
+}
+
+void NewProject2AudioProcessorEditor::showFilterPage()
+{
+    clearDisplay();
+    filterTab.setColour (juce::Label::textColourId, juce::Colours::white);
+    showPageItems (panelLayout::kFilter);
+}
+
+void NewProject2AudioProcessorEditor::showReverbPage()
+{
+    clearDisplay();
+    reverbTab.setColour (juce::Label::textColourId, juce::Colours::white);
+    showPageItems (panelLayout::kReverb);
+}
+
+void NewProject2AudioProcessorEditor::showPageItems (unsigned pages)
+{
+    const auto show = [this, pages] (const auto& row)
+    {
+        if (row.pages != panelLayout::kAlways)
+            componentFor (row.item, row.index).setVisible ((row.pages & pages) != 0);
+    };
+
+    for (const auto& row : panelLayout::kTexts)     show (row);
+    for (const auto& row : panelLayout::kControls)  show (row);
+}
+
+void NewProject2AudioProcessorEditor::setTempoVisible (bool shouldBeVisible)
+{
+    processorRef.bpmLabel.setVisible (shouldBeVisible);
+    bpmCaption.setVisible (shouldBeVisible);
+}
+
+void NewProject2AudioProcessorEditor::showPair (juce::Button& off, juce::Button& on, bool showOn)
+{
+    off.setVisible (! showOn);
+    on.setVisible (showOn);
+}
+
+//==============================================================================
+void NewProject2AudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
+{
+    // The attachments write the same variables through the parameters; this
+    // direct write gives the audio callback the new value at once. Only the
+    // control that moved is written: the others may lag behind a value the
+    // host has just automated.
+    for (size_t i = 0; i < volumeFaders.size(); ++i)
+        if (slider == &volumeFaders[i])
+            params->vol[i] = (float) volumeFaders[i].getValue();
+
+    if (slider == &levelKnob)
+        params->level = (float) levelKnob.getValue();
+    else if (slider == &highKnob)
+        params->high = (float) highKnob.getValue();
+    else if (slider == &notchKnob)
+        params->notch = (float) notchKnob.getValue();
+    else if (slider == &reverbKnob)
+        params->rev = (float) reverbKnob.getValue();
+}
+
+void NewProject2AudioProcessorEditor::buttonClicked (juce::Button* button)
+{
+    std::atomic<bool>* const effects[] = { &params->eff3, &params->eff4, &params->eff5, &params->eff6 };
+
+    for (size_t k = 0; k < fxButtons.size(); ++k)
+        if (button == &fxButtons[k])
+            effects[k]->store (fxButtons[k].getToggleState());
+}

@@ -1,0 +1,311 @@
+// The catalogue's index: menu items, entry numbers, the order the step
+// arrows follow, the kits, and the instrument table that kits and loop-set
+// scores name their samples by.
+
+#include "engine/CatalogueContent.h"
+
+#include <BinaryData.h>
+
+namespace
+{
+    struct Resource
+    {
+        const char* data;
+        int size;
+    };
+
+    struct Instrument
+    {
+        const char* name;
+        Resource sample;
+    };
+
+    #define RITMOLUX_RES(file) Resource { BinaryData::resource_Images_##file, BinaryData::resource_Images_##file##Size }
+
+    // The names a kit may use. "Cajon" and "Cajon2" deliberately share one
+    // recording.
+    const Instrument instrumentTable[] = {
+        { "Surdo",   RITMOLUX_RES (surdo_wav) },
+        { "Bdrum",   RITMOLUX_RES (bdrum_wav) },
+        { "Tamb",    RITMOLUX_RES (tamborim_wav) },
+        { "Pand1",   RITMOLUX_RES (pandeiro1_wav) },
+        { "Pand2",   RITMOLUX_RES (pandeiro2_wav) },
+        { "PanHi",   RITMOLUX_RES (panhi_wav) },
+        { "PanL",    RITMOLUX_RES (panlow_wav) },
+        { "Shaker",  RITMOLUX_RES (shaker_wav) },
+        { "Cuica1",  RITMOLUX_RES (cuica1_wav) },
+        { "Cuica2",  RITMOLUX_RES (cuica2_wav) },
+        { "HiHat",   RITMOLUX_RES (hh_wav) },
+        { "Cajon",   RITMOLUX_RES (cajon2_wav) },
+        { "Claps",   RITMOLUX_RES (claps_wav) },
+        { "Reco",    RITMOLUX_RES (reco_wav) },
+        { "Repiq",   RITMOLUX_RES (repique_wav) },
+        { "Trilp",   RITMOLUX_RES (triloop_wav) },
+        { "Surdo2",  RITMOLUX_RES (surdob_wav) },
+        { "Caixa",   RITMOLUX_RES (caixa_wav) },
+        { "Agogo1",  RITMOLUX_RES (agogo1_wav) },
+        { "Agogo2",  RITMOLUX_RES (agogo2_wav) },
+        { "Atabaq",  RITMOLUX_RES (atabaq_wav) },
+        { "Timbal",  RITMOLUX_RES (timbal_wav) },
+        { "PanL2",   RITMOLUX_RES (panlow2_wav) },
+        { "OpenH",   RITMOLUX_RES (openh_wav) },
+        { "Conga1",  RITMOLUX_RES (congao_wav) },
+        { "Conga2",  RITMOLUX_RES (congac_wav) },
+        { "Bongo1",  RITMOLUX_RES (bongol_wav) },
+        { "Bongo2",  RITMOLUX_RES (bongoh_wav) },
+        { "Castan",  RITMOLUX_RES (castan_wav) },
+        { "Snare",   RITMOLUX_RES (snare_wav) },
+        { "Casc",    RITMOLUX_RES (casc_wav) },
+        { "Clave",   RITMOLUX_RES (clave_wav) },
+        { "Cowgui",  RITMOLUX_RES (cowguiro_wav) },
+        { "Guiro",   RITMOLUX_RES (guiro_wav) },
+        { "Alfaia",  RITMOLUX_RES (alfaia_wav) },
+        { "BDIxexa", RITMOLUX_RES (bdixexa_wav) },
+        { "Crash",   RITMOLUX_RES (crash_wav) },
+        { "HHh",     RITMOLUX_RES (hhhigh_wav) },
+        { "HHixe",   RITMOLUX_RES (hhixexa_wav) },
+        { "HHb",     RITMOLUX_RES (hhbaiao_wav) },
+        { "Cmar",    RITMOLUX_RES (cmar_wav) },
+        { "Cloop",   RITMOLUX_RES (caloop_wav) },
+        { "Madei",   RITMOLUX_RES (madeira_wav) },
+        { "Ago3",    RITMOLUX_RES (agocapo_wav) },
+        { "Ago4",    RITMOLUX_RES (agofun_wav) },
+        { "AgoIxe",  RITMOLUX_RES (agoixe_wav) },
+        { "AgoLow",  RITMOLUX_RES (agomar_wav) },
+        { "Agui1",   RITMOLUX_RES (aguidavi1_wav) },
+        { "Agui2",   RITMOLUX_RES (aguidavi2_wav) },
+        { "Apito1",  RITMOLUX_RES (apito_wav) },
+        { "Apito2",  RITMOLUX_RES (apito2_wav) },
+        { "BongoHi", RITMOLUX_RES (bongohi_wav) },
+        { "Cajon2",  RITMOLUX_RES (cajon2_wav) },
+        { "Cajon3",  RITMOLUX_RES (cajon3_wav) },
+        { "Zab1",    RITMOLUX_RES (zab1_wav) },
+        { "Zab2",    RITMOLUX_RES (zab2_wav) },
+        { "Hat",     RITMOLUX_RES (prato_wav) },
+        { "PanCap",  RITMOLUX_RES (pancap_wav) },
+        { "Choc",    RITMOLUX_RES (choc_wav) },
+        { "Clap2",   RITMOLUX_RES (clap2_wav) },
+        { "SDSam",   RITMOLUX_RES (sdsamba_wav) },
+        // The berimbau's three sounds: open wire, coin pressed (a tone
+        // higher), and the coin's buzz.
+        { "Berim1",  RITMOLUX_RES (berimbau1_wav) },
+        { "Berim2",  RITMOLUX_RES (berimbau2_wav) },
+        { "BerimChi", RITMOLUX_RES (berimbauchi_wav) },
+    };
+
+    #undef RITMOLUX_RES
+
+    const char* const kitMenuItems[] = {
+        "Samba 1", "Samba 2", "Samba 3", "Samba Reg", "Samba Reg2", "Samba PA", "SambaPA2", "Batucada",
+        "Funk", "Baiao", "Ixexa", "BossaNova", "AfroBrasil", "Afro 2", "Muzenza", "Rumba", "Bolero",
+        "Guaguanco", "Salsa", "Misc 1", "Misc 2", "Misc 3", "Misc 4", "Misc 5"
+    };
+
+    const char* const loopMenuItems[] = {
+        "Samba Lento", "Samba PA", "Samba Reg", "Baiao", "Batucada", "Funk", "PA 91", "PA 105", "Muz 121",
+        "Muz 98", "Muz 138", "Muz 103", "Mara120", "Mara104", "BossaNova", "Bossa 2", "Bossa 3", "Bossa 4",
+        "RastaPe 1", "Xaxado", "Afro 144", "Ixexa 103", "Ixexa 2", "Afro 133", "Afro 102", "AfroIxexa",
+        "SambaRoda", "Umbanda", "Bolero", "Bolero 2", "Salsa 2", "SonMoturno", "Cap Angola", "Cap Caval",
+        "Cap SR 3", "Sao Bento P"
+    };
+
+    static_assert ((int) std::size (kitMenuItems) == Catalogue::lastKitMenuId);
+    static_assert ((int) std::size (loopMenuItems) == Catalogue::lastLoopMenuId - Catalogue::firstLoopMenuId + 1);
+
+    // Each kit is set up the way a player of the style would lay out the
+    // instruments: low drums first, then the mid voices, the bells and
+    // shakers, and the colour instruments last.
+    const Catalogue::KitContent kitTable[] = {
+        { 1,  "Samba1 Kit",   "Samba",    { "Surdo", "Bdrum", "Tamb", "PanL", "PanHi", "Shaker", "Cuica1", "Cuica2" } },
+        { 2,  "Samba2 Kit",   "Samba",    { "Surdo", "Surdo2", "Caixa", "Repiq", "Tamb", "Choc", "Agogo1", "Agogo2" } },
+        { 3,  "Samba3 Kit",   "Samba",    { "Surdo2", "Surdo", "SDSam", "Tamb", "Pand1", "Pand2", "Reco", "Apito1" } },
+        { 4,  "SambaReg Kit", "SambaReg", { "Surdo", "Surdo2", "Cmar", "Repiq", "Caixa", "Timbal", "HiHat", "OpenH" } },
+        { 5,  "SambaReg2 Kit", "SambaReg", { "Surdo2", "Cmar", "Repiq", "SDSam", "Timbal", "Agogo2", "Shaker", "Apito2" } },
+        { 6,  "SambaPA Kit",  "SambaPA",  { "Surdo", "Surdo2", "Cmar", "Repiq", "Caixa", "Timbal", "HHh", "Hat" } },
+        { 7,  "SambaPA2 Kit", "SambaPA",  { "Surdo2", "Surdo", "Timbal", "SDSam", "Repiq", "Claps", "Agogo1", "Crash" } },
+        { 8,  "Batucada Kit", "Samba",    { "Surdo", "Surdo2", "Caixa", "Repiq", "Tamb", "Choc", "Cuica1", "Apito1" } },
+        { 9,  "Funk Kit",     "Funk",     { "Bdrum", "Snare", "HiHat", "OpenH", "Claps", "Tamb", "Ago4", "Cuica2" } },
+        { 10, "Baiao Kit",    "Baiao",    { "BDIxexa", "Madei", "HHh", "HHb", "Trilp", "Shaker", "Pand1", "Agogo2" } },
+        { 11, "Ixexa Kit",    "Ixexa",    { "BDIxexa", "Atabaq", "Agui1", "Agui2", "AgoIxe", "Agogo2", "Zab1", "HHixe" } },
+        { 12, "Bossa Kit",    "Bossa",    { "BDIxexa", "Clave", "Snare", "Shaker", "HiHat", "OpenH", "Conga1", "Agogo2" } },
+        { 13, "AfroBras Kit", "Afro",     { "Surdo", "Atabaq", "Timbal", "Agogo1", "Agogo2", "Zab1", "Zab2", "Claps" } },
+        { 14, "Afro2 Kit",    "Afro",     { "Surdo2", "Cmar", "Repiq", "Timbal", "Atabaq", "Ago3", "Zab1", "Hat" } },
+        { 15, "Muzenza Kit",  "SambaReg", { "Surdo", "Surdo2", "Repiq", "Caixa", "Timbal", "Cloop", "HiHat", "Apito2" } },
+        { 16, "Rumba Kit",    "Rumba",    { "Cajon", "Cajon3", "Conga1", "Conga2", "Castan", "Claps", "Clap2", "Shaker" } },
+        { 17, "Bolero Kit",   "Bolero",   { "Conga1", "Bongo1", "Bongo2", "BongoHi", "Guiro", "Shaker", "Clave", "Castan" } },
+        { 18, "Guaguanco Kit", "Rumba",    { "Conga1", "Conga2", "Cajon", "Casc", "Madei", "Clave", "Clap2", "Shaker" } },
+        { 19, "Salsa Kit",    "Salsa",    { "Conga1", "Conga2", "Bongo1", "Bongo2", "AgoLow", "Casc", "Clave", "Guiro" } },
+        { 20, "Misc1 Kit",    "Misc",     { "Apito1", "Apito2", "Cuica1", "Cuica2", "Crash", "Hat", "Claps", "Reco" } },
+        { 21, "Misc2 Kit",    "Misc",     { "Bdrum", "Snare", "HiHat", "OpenH", "HHh", "Crash", "Claps", "Cajon" } },
+        { 22, "Misc3 Kit",    "Capoeira", { "Berim1", "Berim2", "BerimChi", "PanCap", "Atabaq", "Ago3", "Reco", "Claps" } },
+        { 23, "Misc4 Kit",    "Misc",     { "Alfaia", "Cmar", "Caixa", "SDSam", "AgoLow", "Zab1", "Zab2", "Apito2" } },
+        { 24, "Misc5 Kit",    "Misc",     { "Pand1", "Pand2", "PanHi", "PanL", "PanL2", "Choc", "Zab2", "Shaker" } },
+    };
+
+    static_assert ((int) std::size (kitTable) == Catalogue::lastKitMenuId);
+
+    bool isMenuId (int menuId) noexcept
+    {
+        return menuId >= Catalogue::firstKitMenuId && menuId <= Catalogue::lastLoopMenuId;
+    }
+
+    juce::String twoDigits (int n)
+    {
+        return juce::String (n).paddedLeft ('0', 2);
+    }
+}
+
+namespace Catalogue
+{
+    const std::array<const char*, numTracks> muzenzaTrackNames { "Muz4", "Surdo", "Rep", "Caixa", "Timbal", "Bacurim", "HiHat", "Timbau" };
+
+    bool findInstrument (const juce::String& name, const void*& data, int& size) noexcept
+    {
+        for (auto& instrument : instrumentTable)
+        {
+            if (name == instrument.name)
+            {
+                data = instrument.sample.data;
+                size = instrument.sample.size;
+                return true;
+            }
+        }
+
+        return false;
+    }
+
+    int getNumInstruments() noexcept
+    {
+        return (int) std::size (instrumentTable);
+    }
+
+    const KitContent* findKit (int menuId) noexcept
+    {
+        if (menuId < firstKitMenuId || menuId > lastKitMenuId)
+            return nullptr;
+
+        return &kitTable[menuId - firstKitMenuId];
+    }
+
+    int entryForMenuId (int menuId) noexcept
+    {
+        if (! isMenuId (menuId))
+            return 0;
+
+        if (menuId == firstKitMenuId)
+            return kitEntry;
+
+        if (menuId == muzenzaMenuId)
+            return loopSetEntry;
+
+        return menuEntryOffset + menuId;
+    }
+
+    int menuIdForEntry (int entry) noexcept
+    {
+        if (entry == kitEntry)
+            return firstKitMenuId;
+
+        if (entry == loopSetEntry)
+            return muzenzaMenuId;
+
+        const auto menuId = entry - menuEntryOffset;
+
+        // The two old numbers are the only names of their items.
+        if (! isMenuId (menuId) || menuId == firstKitMenuId || menuId == muzenzaMenuId)
+            return 0;
+
+        return menuId;
+    }
+
+    // The menus list kits before loop sets, so menu order is the stepping
+    // order. At either end the arrow stays and reloads the entry, as it
+    // always has; from a number that names nothing it starts at the first kit.
+    int nextEntry (int entry) noexcept
+    {
+        const auto menuId = menuIdForEntry (entry);
+
+        if (menuId == 0)
+            return kitEntry;
+
+        return entryForMenuId (juce::jmin (menuId + 1, lastLoopMenuId));
+    }
+
+    int previousEntry (int entry) noexcept
+    {
+        const auto menuId = menuIdForEntry (entry);
+
+        if (menuId == 0)
+            return kitEntry;
+
+        return entryForMenuId (juce::jmax (menuId - 1, firstKitMenuId));
+    }
+
+    juce::String menuName (int menuId)
+    {
+        if (menuId >= firstKitMenuId && menuId <= lastKitMenuId)
+            return kitMenuItems[menuId - firstKitMenuId];
+
+        if (menuId >= firstLoopMenuId && menuId <= lastLoopMenuId)
+            return loopMenuItems[menuId - firstLoopMenuId];
+
+        return {};
+    }
+
+    EntryInfo describe (int menuId)
+    {
+        EntryInfo info;
+
+        if (! isMenuId (menuId))
+            return info;
+
+        info.menuId = menuId;
+        info.entry = entryForMenuId (menuId);
+        info.menuName = menuName (menuId);
+
+        if (auto* kit = findKit (menuId))
+        {
+            info.isKit = true;
+            info.name = kit->name;
+            info.style = kit->style;
+            info.id = "Kit-" + twoDigits (menuId);
+
+            for (size_t i = 0; i < info.trackNames.size(); ++i)
+                info.trackNames[i] = kit->instruments[i];
+
+            return info;
+        }
+
+        info.isKit = false;
+        info.id = "Loop-" + twoDigits (menuId - firstLoopMenuId + 1);
+
+        if (menuId == muzenzaMenuId)
+        {
+            info.name = "Muzenza 103";
+            info.style = "SambaReg";
+            info.nativeBpm = muzenzaBpm;
+            info.bars = 2;
+
+            for (size_t i = 0; i < info.trackNames.size(); ++i)
+                info.trackNames[i] = muzenzaTrackNames[i];
+
+            return info;
+        }
+
+        if (auto* groove = findGroove (menuId))
+        {
+            info.name = groove->name;
+            info.style = groove->style;
+            info.nativeBpm = groove->bpm;
+            info.bars = groove->bars;
+            info.trackNames[0] = groove->mixName;
+
+            for (size_t p = 0; p < groove->parts.size() && p + 1 < info.trackNames.size(); ++p)
+                info.trackNames[p + 1] = groove->parts[p].trackName;
+
+            info.trackNames[numTracks - 1] = groove->oneShotName;
+        }
+
+        return info;
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_events/juce_events.h>
+
+#include "engine/NoteQueue.h"
+
+//==============================================================================
+/** Carries the keyboards' notes to the audio callback, and the host's notes
+    back to the on-screen keyboard, so that neither thread ever waits for the
+    other.
+
+    The keyboard state belongs to the message thread: the on-screen keyboard,
+    the computer keys and the editor's buttons press and release its keys
+    there, and only there. As a listener of the state, the bridge passes each
+    press and release into a queue that the audio callback empties at the
+    start of its next block. (The state guards its keys with a lock; were the
+    callback to read the state itself, it would wait whenever the message
+    thread held that lock.)
+
+    The host's notes go the other way: the callback queues them, and a timer
+    on the message thread applies them to the state, so that the keys shown
+    are the keys that sound. The state's changes made while applying them are
+    not passed back: the callback has played those notes already.
+
+    A full queue keeps room for note-offs (see NoteQueue); a key pressed while
+    the queue to the callback is full stays silent.
+*/
+class KeyboardBridge : private juce::MidiKeyboardState::Listener,
+                       private juce::Timer
+{
+public:
+    /** Presses and releases waiting for the audio callback, at most. Far more
+        than the keyboards make between two blocks; while no audio runs it
+        bounds what the first block plays at once. */
+    static constexpr int keyCapacity = 512;
+
+    /** Host notes waiting for the display, at most: one of each key on every
+        channel twice over, so that a host that never releases its drum notes
+        still has its releases shown. */
+    static constexpr int hostCapacity = 4096;
+
+    /** How often the message thread shows the host's notes. */
+    static constexpr int displayIntervalMs = 25;
+
+    /** Listens to `keyboardState`, which must outlive the bridge. */
+    explicit KeyboardBridge (juce::MidiKeyboardState& keyboardState);
+    ~KeyboardBridge() override;
+
+    //==============================================================================
+    // Audio thread.
+
+    /** Adds the presses and releases made since the last call to `midi`, in
+        the order they were made, all at `samplePosition`. */
+    void addKeyboardNotes (juce::MidiBuffer& midi, int samplePosition);
+
+    /** Queues one of the host's MIDI messages for the display; anything but a
+        note-on, note-off or all-notes-off is ignored. */
+    void showHostMessage (const juce::uint8* data, int numBytes) noexcept;
+
+    //==============================================================================
+    // Message thread.
+
+    /** Applies the host's notes queued so far to the keyboard state. The
+        timer calls it; tests may call it directly. */
+    void applyHostNotes();
+
+private:
+    void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
+    void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
+    void timerCallback() override;
+
+    juce::MidiKeyboardState& state;
+    NoteQueue toAudio { keyCapacity };
+    NoteQueue toDisplay { hostCapacity };
+
+    /** Set while the host's notes are applied to the state: the changes they
+        make are not the keyboards'. Message thread only. */
+    bool applyingHostNotes = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeyboardBridge)
+};

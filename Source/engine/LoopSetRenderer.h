@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/CatalogueContent.h"
+
+#include <juce_core/juce_core.h>
+
+/** Turns a loop-set score into the WAV data of tracks 1 to 7: 16-bit stereo
+    at 44.1 kHz, the layout of the recorded loop sets, so that the track
+    loader and the loop arithmetic treat both alike.
+
+    Each file holds one cycle of the groove with its ringing tails folded
+    back onto the start. The engine takes a loop's length from track 1's
+    byte count over 4; a file of exactly one cycle's bytes (header included)
+    therefore loops on the beat, and its audio stops 11 frames (the header's
+    share) before the restart: the last frames fade to silence and the
+    folded tails fade in at the start, so the join has no step.
+
+    Tracks 2 to 7 are the parts; track 1 is their sum, sample for sample.
+    Rendering is deterministic: the same score gives the same bytes. */
+namespace LoopSetRenderer
+{
+    constexpr double sampleRate = Catalogue::soundRate;
+    constexpr int headerBytes = 44;
+    constexpr int numLoopTracks = 7;
+
+    /** The frames of one cycle of a groove: its bars of four beats at its
+        tempo, rounded to the nearest frame. */
+    int cycleFrames (const Catalogue::GrooveScore&) noexcept;
+
+    /** Steps in one bar of a pattern (16 for sixteenths, 12 for a triplet
+        grid), or 0 when the pattern's bars are not all of one valid length
+        or it uses a symbol outside the legend. */
+    int stepsPerBar (const char* pattern, int bars);
+
+    /** The WAV data of tracks 1 to 7 (index 0 is the mix). A player whose
+        instrument the table does not know stays silent. Blocks passed as
+        storage are resized and written over instead of allocating anew. */
+    std::array<juce::MemoryBlock, numLoopTracks> render (const Catalogue::GrooveScore&,
+                                                        std::array<juce::MemoryBlock, numLoopTracks> storage = {});
+}

@@ -1,0 +1,336 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <memory>
+
+#include "engine/Catalogue.h"
+#include "editor/ComputerKeyboard.h"
+#include "engine/KeyboardBridge.h"
+#include "engine/MessageThreadAccess.h"
+#include "engine/PitchCorrector.h"
+#include "plugin/PluginParameters.h"
+#include "engine/TrackSynthesiser.h"
+#include "engine/TriggerStage.h"
+
+namespace soundtouch { class SoundTouch; }
+namespace Catalogue { struct GrooveScore; }
+
+//==============================================================================
+/** The playback engine: eight sample tracks, their trigger modes, tempo,
+    effects, catalogue, key map and saved state.
+
+    Members are public on purpose: the editor drives the engine by writing its
+    flags and calling its operations directly, and the display components
+    (labels, track and key buttons, keyboard, menus) belong here so that they
+    keep their texts while editors come and go.
+
+    Everything the message thread writes and the audio thread reads (or the
+    other way round) is a std::atomic, and key presses and the host's notes
+    cross in lock-free queues (keyboardBridge), so neither side ever waits for
+    the other.
+*/
+class MultiOutSynth : private MessageThreadAccess,
+                      public juce::AudioProcessor,
+                      public juce::Component,
+                      private juce::Timer
+{
+public:
+    static constexpr int numTracks = 8;
+
+    MultiOutSynth();
+    ~MultiOutSynth() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    bool canAddBus (bool isInput) const override;
+    bool canRemoveBus (bool isInput) const override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void updateTrackProperties (const TrackProperties& properties) override;
+
+    //==============================================================================
+    // Tempo (one-BPM steps, host sync).
+    void bpmUp();
+    void bpmDown();
+    void syncOn();
+    void syncOff();
+
+    /** The one place the tempo is set: plays at `bpm` with the given step
+        offset from the recorded tempo. Asks for the pitch shifter of the new
+        ratio before the audio thread can see the ratio, stores the ratio,
+        reports the latency to the host, shows the tempo and recomputes the
+        loop length. Message thread. */
+    void applyTempo (double bpm, int stepOffset);
+
+    /** applyTempo() for a tempo given as a ratio (a restored state); a ratio
+        that cannot be played gives the recorded tempo. */
+    void applyTempoRatio (double ratio);
+
+    /** After an entry is loaded: its recorded tempo, or the host's while
+        SYNC follows it. */
+    void applyRecordedTempo();
+
+    /** Message thread: takes a changed host tempo while SYNC is on, and shows
+        a tempo the audio thread took itself. Called by the housekeeping timer. */
+    void followHostTempo();
+
+    // Catalogue.
+    void kits();
+    void trackPlay();
+    void kitsUp();
+    void kitsDown();
+    void getDkits();
+    void getDloops();
+    void factKits();
+    void factLoops();
+    /** What factKits() does once kitMenu has returned an id (0 = dismissed). */
+    void applyKitMenuChoice (int chosenId);
+    /** What factLoops() does once loopMenu has returned an id (0 = dismissed). */
+    void applyLoopMenuChoice (int chosenId);
+
+    // Track loading.
+    void updateReader (int trackIndex);
+    void updateReader1();
+    void updateReader2();
+    void updateReader3();
+    void updateReader4();
+    void updateReader5();
+    void updateReader6();
+    void updateReader7();
+    void updateReader8();
+    void loadKitArray();
+
+    // Key map.
+    void openKeyClicked (int track);
+    void openKeyMenu();
+    /** What openKeyMenu() does once keyMenu has returned an id (0 = dismissed). */
+    void applyKeyMenuChoice (int chosenId);
+    void changenote();
+    /** The display name of any MIDI note 0 to 127 in the style of noteNames
+        (whose entries it returns for 36 to 83); empty for other numbers. */
+    static juce::String nameOfNote (int note);
+
+    /** The loop length in output samples for the given track-1 byte count,
+        tempo ratio and device/44.1 kHz ratio. */
+    static int computeLoopLength (int track1Bytes, double stretch, double rateRatio) noexcept;
+
+    /** The tempo range, in BPM, that the tempo steps keep to and that a
+        restored tempo ratio must give. */
+    static constexpr double minBpm = 40.0;
+    static constexpr double maxBpm = 240.0;
+
+    //==============================================================================
+    std::atomic<double> sampleRate { Catalogue::soundRate };
+    std::atomic<double> sampleRateRatio { 1.0 };
+    std::atomic<bool> stopRequest { false };
+    std::atomic<bool> loopMode { false };
+    std::atomic<bool> latchMode { false };
+    std::array<bool, numTracks> trackLatched {};
+    std::atomic<int> loopLength { 0 };
+    std::atomic<double> hostBpm { 120.0 };
+    /** Set once a host has reported a tempo: SYNC follows nothing before. */
+    std::atomic<bool> hostTempoReported { false };
+    /** The loaded entry's recorded tempo; the audio thread reads it when it
+        takes a host tempo itself. */
+    std::atomic<double> nativeBpm { 103.0 };
+    std::atomic<double> stretchRatio { 1.0 };
+    juce::Label bpmLabel;
+    int bpmOffset = 0;
+    int currentBpm = 103;
+    std::atomic<bool> syncEnabled { false };
+
+    /** The tempo playing now, as applyTempo() (or, in a render that is not
+        real-time, the audio thread following the host) last set it. */
+    std::atomic<double> playingBpm { 103.0 };
+
+    /** Track 1's byte count as of the last tempo or entry change: what the
+        loop length is computed from (also by prepareToPlay, on whatever
+        thread the host prepares us). */
+    std::atomic<int> loopSourceBytes { 0 };
+    std::array<std::atomic<int>, numTracks> currentNote {};
+    int pendingNote = 36;
+    const std::array<int, numTracks> defaultNotes { 36, 38, 40, 41, 43, 45, 47, 48 };
+    static const juce::StringArray noteNames;
+    std::array<juce::String, numTracks> keyButtonText;
+    juce::Label kitNameLabel;
+    juce::Label styleLabel;
+    juce::Label kitIdLabel;
+    int keyTrack = 1;
+    std::atomic<int> kitNumber { 2 };
+    /** The editor's zoom in percent (100, 125, 150 or 200), kept here so that
+        it is saved with the state and every new editor opens at it. Written
+        and read on the message thread, or under its lock. */
+    juce::Value editorZoom { juce::var (100) };
+    /** The zooms the editor offers, in percent. */
+    static constexpr std::array<int, 4> editorZoomSteps { 100, 125, 150, 200 };
+    static bool isEditorZoomStep (juce::int64 percent) noexcept
+    {
+        return std::find (editorZoomSteps.begin(), editorZoomSteps.end(), percent) != editorZoomSteps.end();
+    }
+    std::array<const void*, numTracks> sampleData {};
+    std::array<int, numTracks> sampleSize {};
+
+    /** The WAV bytes of the loaded loop set's rendered tracks, which
+        sampleData points into while it is loaded; empty otherwise. Only the
+        message thread touches them. */
+    std::array<juce::MemoryBlock, numTracks> renderedTracks;
+    std::array<juce::String, numTracks> instrumentNames;
+    std::array<int, numTracks> noteSetting {};
+    std::array<juce::TextButton, numTracks> trackButtons;
+    std::array<juce::TextButton, numTracks> keyButtons;
+    juce::PopupMenu keyMenu;
+    juce::PopupMenu kitMenu;
+    juce::PopupMenu loopMenu;
+    // Built without an undo manager: nothing offers undo, and one given to
+    // the tree would only keep a record of every parameter change.
+    juce::AudioProcessorValueTreeState valueTreeState;
+    PluginParameters parameters;
+    juce::AudioBuffer<float> trackBuffer;
+    /** The keys held on the on-screen and computer keyboards and pressed by
+        the editor's buttons, and the host's notes, shown on keyboardComponent.
+        Message thread only: the audio callback gets its presses through
+        keyboardBridge. */
+    juce::MidiKeyboardState keyboardState;
+    ComputerKeyboard keyboardComponent;
+    KeyboardBridge keyboardBridge { keyboardState };
+    std::unique_ptr<soundtouch::SoundTouch> soundTouch;
+    juce::Array<float> stretchBuffer;
+    int loopCounter = 0;
+    std::array<int, numTracks> trackCounters {};
+    std::array<juce::SortedSet<int>, numTracks> heldNotes;
+    std::array<juce::IIRFilter, 16> filters;
+    std::array<juce::Reverb, 4> reverbs;
+    juce::Reverb::Parameters reverbParameters;
+    juce::AudioFormatManager formatManager;
+    std::array<TrackSynthesiser, numTracks> synths;
+    std::array<juce::SynthesiserSound::Ptr, numTracks> sounds;
+
+    /** Sounds that were replaced while voices may still play them. A voice
+        that finishes such a sound must not free it on the audio thread, so
+        this list keeps a reference until the engine holds the last one; the
+        housekeeping timer then lets it go on the message thread. */
+    juce::ReferenceCountedArray<juce::SynthesiserSound> retiredSounds;
+
+    /** In an LV2 host: tells the host every parameter's value. JUCE's LV2
+        wrapper sends a host only the values that change, so without this a
+        host that listens without asking (Source/plugin/Lv2Entry.cpp answers those
+        that ask) shows 0 for every parameter that was never moved, fresh or
+        restored. The values go out with the next processed block. */
+    void announceParametersToHost();
+
+    /** The engine createPluginFilter() last built on the calling thread, or
+        nullptr; each engine is handed out once. The LV2 entry point takes the
+        engine JUCE's wrapper has just built for an instance, to read the
+        parameter values it sends a host that asks for them. */
+    static MultiOutSynth* takeBuiltOnThisThread() noexcept;
+
+    /** Message thread: frees the retired sounds no voice plays any more. */
+    void purgeRetiredSounds();
+
+    /** The block size given to the last prepareToPlay(); longer host blocks
+        are processed in slices of at most this many samples. */
+    int preparedBlockSize = 0;
+
+    //==============================================================================
+    // Audio callback machinery.
+
+    /** Runs the effect chain of track 3, 4, 5 or 6 over the first numSamples
+        samples of channels 0 and 1 of trackAudio, if the track's effect switch
+        is on: high-pass, low-pass, reverb, each under its own switch. */
+    void processEffectChain (int track, juce::AudioBuffer<float>& trackAudio, int numSamples);
+
+    /** A cut-off frequency made safe to design a filter with at this rate:
+        kept below half the sample rate. */
+    static double clampCutoff (double frequency, double rate) noexcept;
+
+    /** The MIDI stage; works on trackLatched, heldNotes, loopCounter and
+        trackCounters. */
+    TriggerStage triggerStage { { trackLatched, heldNotes, loopCounter, trackCounters } };
+
+    /** Hands pitch shifters for new tempo ratios to the audio thread; manages
+        soundTouch and stretchBuffer. */
+    PitchCorrector pitchCorrector { soundTouch, stretchBuffer, stretchRatio };
+
+    /** Working MIDI of the callback, reserved in prepareToPlay so that the
+        callback never allocates: the host block's events plus the keyboard's,
+        one slice's share of them, and the rewritten events of that slice. */
+    juce::MidiBuffer incomingMidi, sliceMidi, triggerMidi;
+
+    /** Where the mix is rendered when the output has fewer than two channels. */
+    juce::AudioBuffer<float> mixBuffer;
+
+private:
+    void loadScoredLoopSet (const Catalogue::GrooveScore&, const Catalogue::EntryInfo&);
+    void releaseRenderedTracksNotInUse();
+    /** Message-thread housekeeping: frees retired sounds, follows the host's
+        tempo under SYNC. */
+    void timerCallback() override;
+
+    void processSlice (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool stopRequested);
+    void refreshHostTempo();
+
+    /** Audio thread, in a render that is not real-time: a changed host tempo
+        that SYNC follows takes effect at the start of this block, ratio,
+        loop length and shifter together. */
+    void takeHostTempoInThisBlock();
+
+    /** Message thread: shows the tempo the audio thread took and tells the
+        host the latency of its shifter. */
+    void showTempoTakenByAudioThread();
+    void stepTempo (int steps);
+    bool isFollowingHost() const;
+    /** SYNC follows a host that reported a tempo other than the one playing. */
+    bool hostTempoDiffersFromPlaying() const;
+    double hostTempoToFollow() const;
+
+    /** The tempo a host reported last, 120 until one does; written and read
+        by refreshHostTempo on the audio thread only. */
+    double lastReportedHostBpm = 120.0;
+
+    /** Audio thread: a tempo it took still waits for its shifter to be
+        built (another thread held the pitch corrector at that moment). */
+    bool shifterStillWanted = false;
+
+    /** Set by the audio thread when it took a host tempo, for the message
+        thread to show it. */
+    std::atomic<bool> tempoToShow { false };
+
+    /** Held by the two writers of what follows from the device rate and the
+        tempo ratio together (the rate ratio, the loop length, the latency
+        told to the host): prepareToPlay, on whatever thread the host
+        prepares us, and applyTempo on the message thread. Without it one
+        could compute from the other's old rate or ratio and write last, or
+        both write the host's latency at once. The audio callback never waits
+        for it: in a render that is not real-time it tries to take it to set a
+        host tempo itself, and leaves that to the message thread (or to its
+        next block) when it is held. */
+    juce::CriticalSection rateAndTempoLock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiOutSynth)
+};

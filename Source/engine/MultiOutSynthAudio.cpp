@@ -1,0 +1,177 @@
+// The audio callback: keyboard merge, host tempo, the MIDI stage, the mix of
+// the eight tracks, pitch correction and the master level.
+
+#include "engine/MultiOutSynth.h"
+
+namespace
+{
+    // Track indices: 3 to 6 go through their effect chains one at a time,
+    // 1, 2, 7 and 8 are rendered straight into the mix.
+    constexpr int effectTrackIndices[] = { 2, 3, 4, 5 };
+    constexpr int dryTrackIndices[] = { 0, 1, 6, 7 };
+}
+
+void MultiOutSynth::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto numSamples = buffer.getNumSamples();
+
+    buffer.clear();
+
+    // Nothing to render into (a zero-length block, or a block before
+    // prepareToPlay): the host's events of this block are dropped, the
+    // keyboard's wait for the next one.
+    if (numSamples <= 0 || preparedBlockSize <= 0)
+    {
+        midiMessages.clear();
+        return;
+    }
+
+    // Our own buffer is reserved; the host's may have no room for the
+    // keyboard's events.
+    // Events a host places before the block's start count as on its first
+    // sample (addEvents would skip them). The host's notes light the
+    // on-screen keys as well.
+    incomingMidi.clear();
+
+    for (const auto metadata : midiMessages)
+    {
+        incomingMidi.addEvent (metadata.data, metadata.numBytes, juce::jmax (0, metadata.samplePosition));
+        keyboardBridge.showHostMessage (metadata.data, metadata.numBytes);
+    }
+
+    // What the keyboards and the editor's buttons pressed since the last
+    // block, at its start.
+    keyboardBridge.addKeyboardNotes (incomingMidi, 0);
+
+    refreshHostTempo();
+    takeHostTempoInThisBlock();
+
+    // A stop request covers the whole host block, however it is sliced.
+    const auto stopRequested = stopRequest.exchange (false);
+
+    // Our scratch buffers hold preparedBlockSize samples: a longer host block
+    // is processed in slices, each with its share of the events.
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        const auto length = juce::jmin (preparedBlockSize, numSamples - start);
+        const auto isLastSlice = start + length >= numSamples;
+
+        sliceMidi.clear();
+
+        for (auto it = incomingMidi.findNextSamplePosition (start); it != incomingMidi.cend(); ++it)
+        {
+            const auto metadata = *it;
+
+            if (metadata.samplePosition >= start + length && ! isLastSlice)
+                break;
+
+            // Events a host places beyond the block count as on its last sample.
+            const auto position = juce::jmin (metadata.samplePosition, numSamples - 1);
+            sliceMidi.addEvent (metadata.data, metadata.numBytes, position - start);
+        }
+
+        processSlice (buffer, start, length, stopRequested);
+    }
+
+    midiMessages.clear();
+}
+
+void MultiOutSynth::processSlice (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool stopRequested)
+{
+    TriggerStage::Inputs inputs;
+    inputs.stopRequested = stopRequested;
+    inputs.kitNumber = kitNumber.load();
+    inputs.loopMode = loopMode.load();
+    inputs.latchMode = latchMode.load();
+    inputs.loopLength = loopLength.load();
+
+    for (size_t i = 0; i < (size_t) numTracks; ++i)
+    {
+        inputs.notes[i] = currentNote[i].load();
+        inputs.volumes[i] = parameters.vol[i].load();
+    }
+
+    triggerStage.process (sliceMidi, numSamples, inputs, triggerMidi);
+
+    // A new tempo ratio takes effect from this slice on, with the loop length
+    // read above: the tracks play at its rate before they render (a changed
+    // rate silences the sounding voices: a tempo change cuts the loops until
+    // their next strike, and a strike in this slice plays at the new rate),
+    // and the pitch corrector below uses its shifter. A ratio that is no
+    // ratio at all plays as recorded.
+    auto ratio = stretchRatio.load();
+
+    if (! (ratio > 0.0 && std::isfinite (ratio)))
+        ratio = 1.0;
+
+    const auto playbackRate = sampleRate.load() * ratio;
+
+    for (auto& synth : synths)
+        synth.setCurrentPlaybackSampleRate (playbackRate);
+
+    // The mix is built in channels 0 and 1 of the output, or, when the output
+    // has fewer channels, in mixBuffer first.
+    const auto stereoOut = buffer.getNumChannels() >= 2;
+
+    if (! stereoOut)
+        mixBuffer.clear (0, numSamples);
+
+    // Whatever the host passed in is discarded, and so is anything left in
+    // the track buffer (its memory starts out uninitialised).
+    trackBuffer.clear (0, numSamples);
+
+    juce::AudioBuffer<float> mix (stereoOut ? buffer.getArrayOfWritePointers() : mixBuffer.getArrayOfWritePointers(),
+                                  2, stereoOut ? startSample : 0, numSamples);
+
+    for (const auto index : effectTrackIndices)
+    {
+        synths[(size_t) index].renderTrack (trackBuffer, triggerMidi, 0, numSamples);
+        processEffectChain (index + 1, trackBuffer, numSamples);
+
+        mix.addFrom (0, 0, trackBuffer, 0, 0, numSamples);
+        mix.addFrom (1, 0, trackBuffer, 1, 0, numSamples);
+        trackBuffer.clear (0, numSamples);
+    }
+
+    for (const auto index : dryTrackIndices)
+        synths[(size_t) index].renderTrack (mix, triggerMidi, 0, numSamples);
+
+    pitchCorrector.process (mix.getWritePointer (0), mix.getWritePointer (1), numSamples, ratio);
+
+    if (buffer.getNumChannels() == 1)
+    {
+        buffer.addFrom (0, startSample, mix, 0, 0, numSamples, 0.5f);
+        buffer.addFrom (0, startSample, mix, 1, 0, numSamples, 0.5f);
+    }
+
+    buffer.applyGain (startSample, numSamples, parameters.level.load());
+    triggerMidi.clear();
+}
+
+void MultiOutSynth::refreshHostTempo()
+{
+    if (wrapperType == wrapperType_Standalone)
+        return;
+
+    // Written once per block, so that syncOn never sees the fallback while a
+    // host tempo is being reported.
+    //
+    // A block whose play head reports no tempo keeps the one reported last;
+    // 120 stands only until a host has reported one. LV2 hosts send a time
+    // position only when the transport changes (and a JACK transport whose
+    // timebase master missed a cycle can send one without a tempo), and
+    // JUCE's LV2 wrapper forgets it after the block it came in: falling back
+    // to 120 in every other block made SYNC in such a host get 120 almost
+    // always.
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
+            if (const auto reported = position->getBpm())
+                if (*reported > 0.0 && std::isfinite (*reported))
+                {
+                    lastReportedHostBpm = *reported;
+                    hostTempoReported = true;
+                }
+
+    hostBpm = lastReportedHostBpm;
+}

@@ -1,0 +1,182 @@
+// Loading catalogue entries into the tracks, and the ways the user picks an
+// entry: the two menus, the step arrows and the page buttons.
+
+#include "engine/MultiOutSynth.h"
+#include "engine/CatalogueContent.h"
+#include "engine/LoopSetRenderer.h"
+
+#include <BinaryData.h>
+
+namespace
+{
+    struct Resource
+    {
+        const char* data;
+        int size;
+    };
+
+    #define RITMOLUX_RES(file) Resource { BinaryData::resource_Images_##file, BinaryData::resource_Images_##file##Size }
+
+    // The recorded loop set, entry 2: tracks 1 to 7 are 8-beat loops at
+    // 103 BPM; track 8 is a one-shot.
+    const Resource muzenzaSamples[] = {
+        RITMOLUX_RES (muz4full_wav), RITMOLUX_RES (muz4surdo_wav), RITMOLUX_RES (muz4rep_wav),
+        RITMOLUX_RES (muz4caixa_wav), RITMOLUX_RES (muz4timb_wav), RITMOLUX_RES (muz4bac_wav),
+        RITMOLUX_RES (muz4hh_wav), RITMOLUX_RES (timbal_wav)
+    };
+
+    #undef RITMOLUX_RES
+}
+
+bool Catalogue::isEntry (int entry) noexcept
+{
+    return menuIdForEntry (entry) != 0;
+}
+
+//==============================================================================
+void MultiOutSynth::kits()
+{
+    const auto menuId = Catalogue::menuIdForEntry (kitNumber.load());
+
+    // A number that names no entry (possible only through a restored state)
+    // loads nothing: tracks, names, labels and tempo stay.
+    if (menuId == 0)
+        return;
+
+    const auto info = Catalogue::describe (menuId);
+
+    if (auto* kit = Catalogue::findKit (menuId))
+    {
+        for (size_t i = 0; i < instrumentNames.size(); ++i)
+            instrumentNames[i] = kit->instruments[i];
+
+        // A kit has no tempo of its own: nativeBpm keeps its value.
+        trackPlay();
+    }
+    else if (menuId == Catalogue::muzenzaMenuId)
+    {
+        for (size_t i = 0; i < instrumentNames.size(); ++i)
+            instrumentNames[i] = Catalogue::muzenzaTrackNames[i];
+
+        for (size_t i = 0; i < sampleData.size(); ++i)
+        {
+            sampleData[i] = muzenzaSamples[i].data;
+            sampleSize[i] = muzenzaSamples[i].size;
+        }
+
+        nativeBpm = Catalogue::muzenzaBpm;
+        loadKitArray();
+        releaseRenderedTracksNotInUse();
+    }
+    else if (auto* groove = Catalogue::findGroove (menuId))
+    {
+        loadScoredLoopSet (*groove, info);
+    }
+
+    kitNameLabel.setText (info.name, juce::sendNotification);
+    styleLabel.setText (info.style, juce::sendNotification);
+    kitIdLabel.setText (info.id, juce::sendNotification);
+}
+
+void MultiOutSynth::loadScoredLoopSet (const Catalogue::GrooveScore& groove, const Catalogue::EntryInfo& info)
+{
+    // Rendered completely before any track changes; the samplers then copy
+    // the audio, so the audio thread never reads these bytes at all. The
+    // previous set's blocks are written over (their sounds already hold their
+    // own copies), which spares faulting in megabytes of fresh pages.
+    std::array<juce::MemoryBlock, LoopSetRenderer::numLoopTracks> storage;
+
+    for (size_t i = 0; i < storage.size(); ++i)
+        std::swap (storage[i], renderedTracks[i]);
+
+    auto rendered = LoopSetRenderer::render (groove, std::move (storage));
+
+    for (size_t i = 0; i < instrumentNames.size(); ++i)
+        instrumentNames[i] = info.trackNames[i];
+
+    for (size_t i = 0; i < rendered.size(); ++i)
+    {
+        sampleData[i] = rendered[i].getData();
+        sampleSize[i] = (int) rendered[i].getSize();
+    }
+
+    // Track 8 is a one-shot of the style, straight from the table.
+    Catalogue::findInstrument (groove.oneShot, sampleData[numTracks - 1], sampleSize[numTracks - 1]);
+
+    nativeBpm = groove.bpm;
+    loadKitArray();
+
+    // Keep the bytes for later rebuilds of a track (a new trigger note
+    // re-reads them).
+    for (size_t i = 0; i < rendered.size(); ++i)
+        std::swap (renderedTracks[i], rendered[i]);
+}
+
+void MultiOutSynth::releaseRenderedTracksNotInUse()
+{
+    for (size_t i = 0; i < renderedTracks.size(); ++i)
+        if (renderedTracks[i].getSize() > 0 && sampleData[i] != renderedTracks[i].getData())
+            renderedTracks[i].reset();
+}
+
+void MultiOutSynth::trackPlay()
+{
+    // A name the table does not know keeps the track's previous sample.
+    for (size_t i = 0; i < instrumentNames.size(); ++i)
+        Catalogue::findInstrument (instrumentNames[i], sampleData[i], sampleSize[i]);
+
+    loadKitArray();
+    releaseRenderedTracksNotInUse();
+}
+
+void MultiOutSynth::getDkits()
+{
+    kitNumber = Catalogue::kitEntry;
+    kits();
+}
+
+void MultiOutSynth::getDloops()
+{
+    kitNumber = Catalogue::loopSetEntry;
+    kits();
+}
+
+void MultiOutSynth::kitsUp()
+{
+    kitNumber = Catalogue::nextEntry (kitNumber.load());
+    kits();
+}
+
+void MultiOutSynth::kitsDown()
+{
+    kitNumber = Catalogue::previousEntry (kitNumber.load());
+    kits();
+}
+
+void MultiOutSynth::factKits()
+{
+    applyKitMenuChoice (kitMenu.show());
+}
+
+void MultiOutSynth::factLoops()
+{
+    applyLoopMenuChoice (loopMenu.show());
+}
+
+void MultiOutSynth::applyKitMenuChoice (int chosenId)
+{
+    if (chosenId < Catalogue::firstKitMenuId || chosenId > Catalogue::lastKitMenuId)
+        return;
+
+    kitNumber = Catalogue::entryForMenuId (chosenId);
+    kits();
+}
+
+void MultiOutSynth::applyLoopMenuChoice (int chosenId)
+{
+    if (chosenId < Catalogue::firstLoopMenuId || chosenId > Catalogue::lastLoopMenuId)
+        return;
+
+    kitNumber = Catalogue::entryForMenuId (chosenId);
+    kits();
+}

@@ -1,0 +1,239 @@
+// Construction, lifecycle and the fixed answers the engine gives its host.
+
+#include "engine/MultiOutSynth.h"
+#include "editor/PluginEditor.h"
+
+#include <SoundTouch.h>
+
+#include <utility>
+
+static_assert (std::atomic<double>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+               "the audio thread must read shared values without a lock");
+
+// Display names of notes 36 to 83. The octave digit of A, A# and B is one
+// higher than that of the C to G# before them: that is how our key buttons
+// have always been labelled, and saved sessions store these texts.
+const juce::StringArray MultiOutSynth::noteNames {
+    "C1", "C#1", "D1", "D#1", "E1", "F1", "F#1", "G1", "G#1", "A2", "A#2", "B2",
+    "C2", "C#2", "D2", "D#2", "E2", "F2", "F#2", "G2", "G#2", "A3", "A#3", "B3",
+    "C3", "C#3", "D3", "D#3", "E3", "F3", "F#3", "G3", "G#3", "A4", "A#4", "B4",
+    "C4", "C#4", "D4", "D#4", "E4", "F4", "F#4", "G4", "G#4", "A5", "A#5", "B5"
+};
+
+namespace
+{
+    constexpr int voicesPerTrack = 2;
+
+    // Enough room for every note a track could be held or latched by.
+    constexpr int heldNotesCapacity = 128;
+
+    // How often the message thread frees what the audio thread let go of and
+    // looks for a new host tempo: in real time a host's tempo change lands
+    // this long (plus the shifter's build) after the block that reports it,
+    // about one block of a usual size.
+    constexpr int housekeepingIntervalMs = 10;
+
+    // Over 3600 note events: each takes 9 bytes (position, size, 3 data bytes).
+    constexpr size_t midiBytesReserved = 32768;
+}
+
+//==============================================================================
+MultiOutSynth::MultiOutSynth()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      valueTreeState (*this, nullptr, "Ritmolux", PluginParameters::createAllParameters()),
+      parameters (valueTreeState),
+      keyboardComponent (keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard)
+{
+    soundTouch = std::make_unique<soundtouch::SoundTouch>();
+
+    stopRequest = false;
+    loopMode = false;
+    latchMode = false;
+    trackLatched.fill (false);
+    loopCounter = 0;
+    trackCounters.fill (0);
+
+    for (auto& held : heldNotes)
+        held.ensureStorageAllocated (heldNotesCapacity);
+
+    addAndMakeVisible (keyboardComponent);
+    keyboardComponent.setAvailableRange (24, 83);
+    keyboardComponent.setKeyPressBaseOctave (3);
+    setSize (560, 70);
+
+    formatManager.registerBasicFormats();
+
+    reverbParameters.dryLevel = 0.7f;
+    reverbParameters.roomSize = 0.8f;
+    reverbParameters.damping = 1.0f;
+
+    keyMenu.addColouredItem (1, "Default", juce::Colours::orange);
+
+    for (int i = 0; i < noteNames.size(); ++i)
+        keyMenu.addItem (i + 2, noteNames[i]);
+
+    for (int id = Catalogue::firstKitMenuId; id <= Catalogue::lastKitMenuId; ++id)
+        kitMenu.addItem (id, Catalogue::menuName (id));
+
+    for (int id = Catalogue::firstLoopMenuId; id <= Catalogue::lastLoopMenuId; ++id)
+        loopMenu.addItem (id, Catalogue::menuName (id));
+
+    kitNumber = Catalogue::loopSetEntry;
+
+    for (size_t i = 0; i < noteSetting.size(); ++i)
+        noteSetting[i] = defaultNotes[i];
+
+    kits();
+
+    for (size_t i = 0; i < noteSetting.size(); ++i)
+    {
+        noteSetting[i] = defaultNotes[i];
+        keyButtonText[i] = nameOfNote (noteSetting[i]);
+    }
+
+    for (auto& synth : synths)
+        for (int v = 0; v < voicesPerTrack; ++v)
+            synth.addVoice (new TrackVoice());
+
+    startTimer (housekeepingIntervalMs);
+
+    // Held since construction began when a host thread builds us (see
+    // MessageThreadAccess); from here on the components are only touched
+    // on the message thread or under the lock again.
+    unlock();
+}
+
+MultiOutSynth::~MultiOutSynth()
+{
+    // Kept until the last base is gone: the keyboard's and the parameter
+    // tree's timers must not fire while their objects are being destroyed.
+    lockIfOffMessageThread();
+    stopTimer();
+}
+
+void MultiOutSynth::timerCallback()
+{
+    purgeRetiredSounds();
+    followHostTempo();
+}
+
+//==============================================================================
+const juce::String MultiOutSynth::getName() const          { return "Multi Out Synth PlugIn"; }
+double MultiOutSynth::getTailLengthSeconds() const         { return 0.0; }
+bool MultiOutSynth::acceptsMidi() const                    { return true; }
+bool MultiOutSynth::producesMidi() const                   { return false; }
+bool MultiOutSynth::isMidiEffect() const                   { return false; }
+bool MultiOutSynth::hasEditor() const                      { return true; }
+int MultiOutSynth::getNumPrograms()                        { return 1; }
+int MultiOutSynth::getCurrentProgram()                     { return 0; }
+void MultiOutSynth::setCurrentProgram (int)                {}
+const juce::String MultiOutSynth::getProgramName (int)     { return "Default"; }
+void MultiOutSynth::changeProgramName (int, const juce::String&) {}
+void MultiOutSynth::updateTrackProperties (const TrackProperties&) {}
+void MultiOutSynth::releaseResources()                     {}
+
+bool MultiOutSynth::canAddBus (bool isInput) const
+{
+    return ! isInput && getBusCount (false) < 16;
+}
+
+bool MultiOutSynth::canRemoveBus (bool isInput) const
+{
+    return ! isInput && getBusCount (false) > 1;
+}
+
+juce::AudioProcessorEditor* MultiOutSynth::createEditor()
+{
+    return new NewProject2AudioProcessorEditor (*this);
+}
+
+//==============================================================================
+int MultiOutSynth::computeLoopLength (int track1Bytes, double stretch, double rateRatio) noexcept
+{
+    // Track 1's byte count over 4 stands for its 16-bit stereo frames at
+    // 44.1 kHz (the header bytes count as a few extra frames).
+    const auto frames = (double) (track1Bytes / 4);
+    const auto length = frames * stretch * rateRatio;
+
+    if (! std::isfinite (length) || length <= 0.0)
+        return 0;
+
+    return (int) juce::jmin (length, (double) std::numeric_limits<int>::max());
+}
+
+void MultiOutSynth::prepareToPlay (double newSampleRate, int samplesPerBlock)
+{
+    samplesPerBlock = juce::jmax (1, samplesPerBlock);
+
+    for (auto& synth : synths)
+    {
+        synth.setCurrentPlaybackSampleRate (newSampleRate);
+        // Start every note on its own sample, however close it follows
+        // another event: loop retriggers are placed to the sample.
+        synth.setMinimumRenderingSubdivisionSize (1, false);
+    }
+
+    // Only track 3's reverb follows the device rate; the others keep the
+    // 44.1 kHz tuning they have always been voiced with.
+    reverbs[0].setSampleRate (newSampleRate);
+
+    // The message thread may be setting a tempo right now (see applyTempo):
+    // the shifter, the rate, the loop length and the latency are set here as
+    // one step.
+    const juce::ScopedLock sl (rateAndTempoLock);
+
+    // Configures soundTouch for this rate and the current tempo ratio, empties
+    // it (audio queued before must not come out later) and sizes stretchBuffer.
+    pitchCorrector.prepare (newSampleRate, samplesPerBlock);
+
+    trackBuffer.setSize (2, samplesPerBlock, false, false, false);
+    mixBuffer.setSize (2, samplesPerBlock, false, false, false);
+    preparedBlockSize = samplesPerBlock;
+
+    // Room for far more events than a block ever carries, so that the audio
+    // callback never has to grow these buffers.
+    for (auto* midi : { &incomingMidi, &sliceMidi, &triggerMidi })
+        midi->ensureSize (midiBytesReserved);
+
+    sampleRate = newSampleRate;
+    sampleRateRatio = newSampleRate / Catalogue::soundRate;
+
+    loopLength = computeLoopLength (loopSourceBytes.load(), stretchRatio.load(), sampleRateRatio.load());
+
+    // The shifter's latency, in frames, depends on the rate.
+    setLatencySamples (pitchCorrector.getLatencyFor (stretchRatio.load()));
+
+    // JUCE's LV2 wrapper prepares us as soon as it has built us.
+    announceParametersToHost();
+}
+
+void MultiOutSynth::announceParametersToHost()
+{
+    // Other wrappers ask for values themselves; telling a VST3 host of a
+    // change nobody made would look like an edit to it.
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+}
+
+//==============================================================================
+namespace
+{
+    // Per thread, so that hosts building instances on several threads at
+    // once each get their own.
+    thread_local MultiOutSynth* builtOnThisThread = nullptr;
+}
+
+MultiOutSynth* MultiOutSynth::takeBuiltOnThisThread() noexcept
+{
+    return std::exchange (builtOnThisThread, nullptr);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    auto* synth = new MultiOutSynth();
+    builtOnThisThread = synth;
+    return synth;
+}

@@ -1,0 +1,184 @@
+// Saved state: what getStateInformation writes and setStateInformation takes back.
+
+#include "engine/MultiOutSynth.h"
+#include "state/SavedStateChecks.h"
+#include "engine/Catalogue.h"
+
+#include <limits>
+
+namespace
+{
+    juce::String trackAttribute (const char* prefix, int trackIndex)
+    {
+        return prefix + juce::String (trackIndex);
+    }
+
+    /** Everything a restore sets, read and checked before the engine is
+        touched, so that a restore is applied whole or not at all. */
+    struct RestoredState
+    {
+        std::array<juce::String, MultiOutSynth::numTracks> instrumentNames;
+        std::array<int, MultiOutSynth::numTracks> notes {};
+        std::array<juce::String, MultiOutSynth::numTracks> noteTexts;
+        juce::String kitName;
+        std::optional<int> kitNumber;
+        double stretchRatio = 1.0;
+        int editorZoom = 100;
+        bool sync = false;
+        juce::ValueTree tree;
+    };
+
+    /** The editor's zoom in percent: one of the menu's steps, or 100 for a
+        state saved before there was a zoom and for anything unreadable. */
+    int readEditorZoom (const juce::XmlElement& xml)
+    {
+        const auto zoom = SavedStateChecks::parseInteger (xml.getStringAttribute ("zoom"));
+
+        return zoom.has_value() && MultiOutSynth::isEditorZoomStep (*zoom) ? (int) *zoom : 100;
+    }
+
+    RestoredState readState (juce::XmlElement& xml, const MultiOutSynth& engine)
+    {
+        RestoredState restored;
+
+        for (int i = 0; i < MultiOutSynth::numTracks; ++i)
+        {
+            const auto t = (size_t) i;
+            restored.instrumentNames[t] = xml.getStringAttribute (trackAttribute ("inst", i));
+
+            const auto note = SavedStateChecks::parseInteger (xml.getStringAttribute (trackAttribute ("note", i)));
+            const auto text = xml.getStringAttribute (trackAttribute ("tec", i));
+
+            if (note.has_value() && juce::isPositiveAndBelow (*note, (juce::int64) 128))
+            {
+                // Any MIDI note is kept, also one the menu does not offer: a
+                // state from elsewhere may map a track to a pad that sends it.
+                restored.notes[t] = (int) *note;
+                restored.noteTexts[t] = text.isNotEmpty() ? text : MultiOutSynth::nameOfNote (restored.notes[t]);
+            }
+            else
+            {
+                // Missing, not a number, or no MIDI note: the track keeps the
+                // key it came with, and its button names that key rather than
+                // repeating a text saved for a note we did not restore.
+                restored.notes[t] = engine.defaultNotes[t];
+                restored.noteTexts[t] = MultiOutSynth::nameOfNote (restored.notes[t]);
+            }
+        }
+
+        restored.kitName = xml.getStringAttribute ("disKit");
+
+        // The catalogue steps one entry up or down from the restored number,
+        // so it must leave room for one step either way.
+        const auto kit = SavedStateChecks::parseInteger (xml.getStringAttribute ("reskit"));
+
+        if (kit.has_value() && Catalogue::isEntry ((int) juce::jlimit ((juce::int64) -1, (juce::int64) 1 << 20, *kit)))
+            restored.kitNumber = (int) *kit;
+
+        // States saved before SYNC was saved restore it off.
+        restored.sync = SavedStateChecks::parseInteger (xml.getStringAttribute ("sync")).value_or (0) == 1;
+
+        // A missing, zero, negative or non-finite ratio, or one whose tempo
+        // is outside the tempo range, would divide by zero or play at an
+        // absurd speed: such a state plays at the recorded tempo instead.
+        const auto ratio = SavedStateChecks::parseNumber (xml.getStringAttribute ("resrat"));
+
+        if (ratio.has_value())
+            restored.stretchRatio = *ratio;
+
+        restored.editorZoom = readEditorZoom (xml);
+
+        SavedStateChecks::prepareForValueTree (xml, [&engine] (const juce::String& id)
+                                                    { return engine.valueTreeState.getParameter (id) != nullptr; });
+        restored.tree = juce::ValueTree::fromXml (xml);
+        return restored;
+    }
+}
+
+void MultiOutSynth::getStateInformation (juce::MemoryBlock& destData)
+{
+    // The texts saved here belong to components the editor changes on the
+    // message thread; a host may ask from a thread of its own.
+    const ScopedAccess access;
+
+    auto state = valueTreeState.copyState();
+    std::unique_ptr<juce::XmlElement> xml (state.createXml());
+
+    // Attributes the tree already holds (from an earlier restore) keep their
+    // place; new ones are appended in this order.
+    for (int i = 0; i < numTracks; ++i)
+    {
+        const auto t = (size_t) i;
+        xml->setAttribute (trackAttribute ("inst", i), instrumentNames[t]);
+        xml->setAttribute (trackAttribute ("note", i), noteSetting[t]);
+        xml->setAttribute (trackAttribute ("tec", i), keyButtonText[t]);
+    }
+
+    xml->setAttribute ("disKit", kitNameLabel.getText());
+    xml->setAttribute ("reskit", kitNumber.load());
+    xml->setAttribute ("resrat", stretchRatio.load());
+    xml->setAttribute ("zoom", (int) editorZoom.getValue());
+    xml->setAttribute ("sync", syncEnabled.load() ? 1 : 0);
+
+    destData.reset();
+    copyXmlToBinary (*xml, destData);
+}
+
+void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
+{
+    // A state can come from any file the user picks. What JUCE's XML reader
+    // could trip over is refused before it gets there, exactly like a blob
+    // that does not parse: nothing changes and nothing reloads.
+    if (! SavedStateChecks::isReadableBlob (data, sizeInBytes))
+        return;
+
+    // A host may restore from a thread of its own; the labels and buttons
+    // updated below are the message thread's.
+    const ScopedAccess access;
+
+    std::unique_ptr<juce::XmlElement> xml (getXmlFromBinary (data, sizeInBytes));
+
+    if (xml == nullptr)
+        return;
+
+    // Some other program's state: nothing of it is ours to restore, but the
+    // selected entry is reloaded all the same.
+    if (! xml->hasTagName (valueTreeState.state.getType().toString()))
+    {
+        kits();
+        return;
+    }
+
+    auto restored = readState (*xml, *this);
+
+    instrumentNames = restored.instrumentNames;
+    noteSetting = restored.notes;
+    keyButtonText = restored.noteTexts;
+
+    for (size_t i = 0; i < keyButtons.size(); ++i)
+        keyButtons[i].setButtonText (keyButtonText[i]);
+
+    // A number that names no entry keeps the entry we have (and its sounds,
+    // rebuilt on the restored notes).
+    if (restored.kitNumber.has_value())
+        kitNumber = *restored.kitNumber;
+
+    syncEnabled = restored.sync;
+
+    // The listeners copy every restored parameter into the variables that
+    // the audio callback reads.
+    valueTreeState.replaceState (restored.tree);
+    kitNameLabel.setText (restored.kitName, juce::dontSendNotification);
+
+    // An open editor follows (asynchronously, through the value's listeners).
+    editorZoom = restored.editorZoom;
+
+    // Reloading the entry rebuilds the sounds on the restored notes (a number
+    // that names no entry loads nothing, and the restored names and kit label
+    // stay); then the saved tempo is played (checked against the entry's own
+    // recorded tempo). Under SYNC the host's tempo takes over once it reports
+    // one.
+    kits();
+    applyTempoRatio (restored.stretchRatio);
+    announceParametersToHost();
+}

@@ -1,0 +1,1296 @@
+// The editor, driven headless over a real engine the way a user drives it:
+// buttons are clicked through JUCE's own click path (Button::triggerClick and
+// the message loop), sliders are moved, and the test looks at what is on the
+// panel and what the engine's flags and parameters became.
+//
+// The key buttons and the two menu buttons open modal menus, which cannot run
+// without a window: for those the tests apply the menu's choice through the
+// engine and then run the editor's own post-menu steps.
+
+#include <gtest/gtest.h>
+
+#include "editor/PluginEditor.h"
+
+#include <BinaryData.h>
+#include <Pictures2x.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <set>
+#include <tuple>
+#include <typeinfo>
+#include <vector>
+
+namespace
+{
+    using Editor = NewProject2AudioProcessorEditor;
+
+    // Groups of display-area components that the pages show together.
+    enum Group
+    {
+        catalogue  = 1 << 0,   // kitNameLabel, styleLabel, kitIdLabel, "Drum:", "Style:"
+        tempo      = 1 << 1,   // bpmLabel, "bpm"
+        mixer      = 1 << 2,   // faders and their track numbers
+        effects    = 1 << 3,   // track effect buttons, "Tracks"
+        cutoffs    = 1 << 4,   // the two cutoff knobs and their captions
+        reverbKnob = 1 << 5,
+        keyMap     = 1 << 6,   // the engine's track and key buttons
+    };
+
+    constexpr int displayPage = catalogue | tempo;
+    constexpr int kitsView    = catalogue;
+    constexpr int mixerPage   = mixer;
+    constexpr int filterPage  = effects | cutoffs;
+    constexpr int reverbPage  = effects | reverbKnob;
+    constexpr int keyMapPage  = keyMap;
+
+    /** Runs the message loop until everything posted so far (clicks, async
+        slider notifications, attachment updates) has been handled, and what
+        those handlers posted in turn, a few generations deep: a click posts
+        the button's handler, which may set sliders that post their own
+        notifications. A marker posted behind a message is only handled
+        after it, so each round drains the generation before it; how many
+        messages one dispatch call handles differs between platforms. */
+    void settle()
+    {
+        for (int generation = 0; generation < 4; ++generation)
+        {
+            bool done = false;
+            juce::MessageManager::callAsync ([&done] { done = true; });
+
+            while (! done)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        }
+    }
+
+    /** A user's click: only what is on the panel can be clicked. */
+    void click (juce::Button& button)
+    {
+        if (! button.isVisible())
+        {
+            ADD_FAILURE() << "clicked a hidden button";
+            return;
+        }
+
+        button.triggerClick();
+        settle();
+    }
+
+    bool isWhite (const juce::Label& l)  { return l.findColour (juce::Label::textColourId) == juce::Colours::white; }
+    bool isBlack (const juce::Label& l)  { return l.findColour (juce::Label::textColourId) == juce::Colours::black; }
+}
+
+//==============================================================================
+class EditorFixture : public ::testing::Test
+{
+protected:
+    MultiOutSynth engine;                  // outlives every editor, as in a host
+    std::unique_ptr<Editor> editor;
+
+    void open()   { editor.reset (dynamic_cast<Editor*> (engine.createEditor())); ASSERT_NE (editor, nullptr); }
+    void close()  { editor.reset(); settle(); }
+
+    Editor& ed()  { return *editor; }
+
+    /** The tabs drawn white; every other tab must be black. */
+    std::set<juce::String> whiteTabs()
+    {
+        std::set<juce::String> white;
+
+        for (auto* tab : { &ed().kitsTab, &ed().loopsTab, &ed().filterTab, &ed().reverbTab, &ed().mixerTab, &ed().displayTab })
+        {
+            if (isWhite (*tab))
+                white.insert (tab->getText());
+            else
+                EXPECT_TRUE (isBlack (*tab)) << tab->getText() << " is neither white nor black";
+        }
+
+        return white;
+    }
+
+    /** Which groups of the display area are showing. A group that is only
+        partly visible is a fault of its own. */
+    int visibleGroups()
+    {
+        std::vector<std::pair<Group, std::vector<juce::Component*>>> groups {
+            { catalogue, { &engine.kitNameLabel, &engine.styleLabel, &engine.kitIdLabel, &ed().drumCaption, &ed().styleCaption } },
+            { tempo, { &engine.bpmLabel, &ed().bpmCaption } },
+            { mixer, {} },
+            { effects, { &ed().tracksCaption } },
+            { cutoffs, { &ed().highKnob, &ed().notchKnob, &ed().highKnobCaption, &ed().notchKnobCaption } },
+            { reverbKnob, { &ed().reverbKnob } },
+            { keyMap, {} },
+        };
+
+        for (size_t i = 0; i < 8; ++i)
+        {
+            groups[2].second.push_back (&ed().volumeFaders[i]);
+            groups[2].second.push_back (&ed().trackNumberLabels[i]);
+            groups[6].second.push_back (&engine.trackButtons[i]);
+            groups[6].second.push_back (&engine.keyButtons[i]);
+        }
+
+        for (auto& fx : ed().fxButtons)
+            groups[3].second.push_back (&fx);
+
+        int result = 0;
+
+        for (auto& [group, members] : groups)
+        {
+            const auto shown = std::count_if (members.begin(), members.end(), [] (auto* c) { return c->isVisible(); });
+
+            if (shown == (long) members.size())
+                result |= group;
+            else
+                EXPECT_EQ (shown, 0) << "group " << group << " is only partly visible";
+        }
+
+        return result;
+    }
+
+    /** The MIDI that the keyboards hand the next audio block. */
+    std::vector<juce::MidiMessage> keyboardMidi()
+    {
+        juce::MidiBuffer midi;
+        engine.keyboardBridge.addKeyboardNotes (midi, 0);
+
+        std::vector<juce::MidiMessage> messages;
+
+        for (const auto metadata : midi)
+            messages.push_back (metadata.getMessage());
+
+        return messages;
+    }
+
+    juce::RangedAudioParameter& parameter (const char* id)
+    {
+        auto* p = engine.valueTreeState.getParameter (id);
+        EXPECT_NE (p, nullptr) << id;
+        return *p;
+    }
+
+    float parameterValue (const char* id)
+    {
+        auto& p = parameter (id);
+        return p.convertFrom0to1 (p.getValue());
+    }
+
+    void setParameter (const char* id, float value)
+    {
+        auto& p = parameter (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (value));
+        settle();
+    }
+
+    void loadKit()      { engine.getDkits();  ASSERT_EQ (engine.kitNumber.load(), 1); }
+    void loadLoopSet()  { engine.getDloops(); ASSERT_EQ (engine.kitNumber.load(), 2); }
+
+    void TearDown() override { close(); }
+};
+
+//==============================================================================
+// Construction
+//==============================================================================
+TEST_F (EditorFixture, OpensAsTheDisplayPageOnA997By159Panel)
+{
+    open();
+
+    EXPECT_EQ (ed().getWidth(), 997);
+    EXPECT_EQ (ed().getHeight(), 159);
+    EXPECT_EQ (visibleGroups(), displayPage);
+
+    // Every Off look shows and its On partner hides.
+    using Pair = std::pair<juce::ImageButton*, juce::ImageButton*>;
+
+    for (auto [off, on] : std::initializer_list<Pair> { { &ed().playButton, &ed().playingButton }, { &ed().keyboardOffLed, &ed().keyboardOnLed },
+                            { &ed().keymapOffLed, &ed().keymapOnLed }, { &ed().latchOffLed, &ed().latchOnLed },
+                            { &ed().loopOffLed, &ed().loopOnLed }, { &ed().syncOffLed, &ed().syncOnLed } })
+    {
+        EXPECT_TRUE (off->isVisible());
+        EXPECT_FALSE (on->isVisible());
+        EXPECT_EQ (off->getY(), on->getY()) << "a pair shares one place";
+    }
+
+    // The picture buttons stand where the layout puts them, not at their
+    // pictures' sizes.
+    EXPECT_EQ (ed().playButton.getBounds(), juce::Rectangle<int> (639, 132, 45, 25));
+    EXPECT_EQ (ed().syncOffLed.getX() - ed().syncOnLed.getX(), 1);
+
+    // The keyboard exists below the panel, out of view.
+    EXPECT_TRUE (engine.keyboardComponent.isVisible());
+    EXPECT_EQ (engine.keyboardComponent.getParentComponent(), editor.get());
+    EXPECT_EQ (engine.keyboardComponent.getBounds(), juce::Rectangle<int> (220, 159, 560, 70));
+    EXPECT_FALSE (ed().getLocalBounds().intersects (engine.keyboardComponent.getBounds()));
+}
+
+TEST_F (EditorFixture, TheLayoutTablesPlaceEveryComponentOnce)
+{
+    open();
+
+    std::set<juce::Component*> placed;
+    size_t rows = 0;
+
+    const auto place = [&] (juce::Component& c)
+    {
+        placed.insert (&c);
+        ++rows;
+    };
+
+    for (const auto& row : panelLayout::kPictureButtons)  place (ed().componentFor (row.item));
+    for (const auto& row : panelLayout::kTexts)           place (ed().componentFor (row.item, row.index));
+    for (const auto& row : panelLayout::kControls)        place (ed().componentFor (row.item, row.index));
+
+    EXPECT_EQ (placed.size(), rows) << "two rows place the same component";
+    EXPECT_EQ (placed.count (editor.get()), 0u) << "a row names no component";
+
+    // Every other child has a place of its own: the level knob, the
+    // keyboard's row and the layer that hosts the faders' pop-ups, which
+    // covers the whole panel.
+    for (auto* child : ed().getChildren())
+    {
+        if (placed.count (child) != 0 || child == &ed().levelKnob || child == &engine.keyboardComponent)
+            continue;
+
+        EXPECT_EQ (child->getBounds(), juce::Rectangle<int> (0, 0, 997, 230))
+            << "a component outside the layout tables: " << child->getTitle() << " " << child->getName();
+    }
+}
+
+struct CatalogueTabCase { const char* name; int kitNumber; const char* whiteTab; };
+
+void PrintTo (const CatalogueTabCase& c, std::ostream* os) { *os << c.name; }
+
+class EditorCatalogueTabs : public EditorFixture, public ::testing::WithParamInterface<CatalogueTabCase> {};
+
+TEST_P (EditorCatalogueTabs, MarkTheLoadedKindAndShowTheTempoEitherWay)
+{
+    GetParam().kitNumber == 1 ? loadKit() : loadLoopSet();
+    open();
+
+    EXPECT_EQ (whiteTabs(), std::set<juce::String> { GetParam().whiteTab });
+    EXPECT_EQ (visibleGroups(), displayPage);
+}
+
+INSTANTIATE_TEST_SUITE_P (Editor, EditorCatalogueTabs,
+                          ::testing::Values (CatalogueTabCase { "Kit", 1, "KITS" }, CatalogueTabCase { "LoopSet", 2, "LOOPS" }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (EditorFixture, ControlsStartFromTheEnginesValues)
+{
+    setParameter ("level", 1.2f);
+    setParameter ("high", 4000.0f);
+    setParameter ("reverb", 0.25f);
+    setParameter ("vol3", 0.4f);
+    setParameter ("ef5", 1.0f);
+
+    open();
+    settle();
+
+    EXPECT_NEAR (ed().levelKnob.getValue(), 1.2, 1.0e-6);
+    EXPECT_NEAR (ed().highKnob.getValue(), 4000.0, 1.0e-3);
+    EXPECT_NEAR (ed().reverbKnob.getValue(), 0.25, 1.0e-6);
+    EXPECT_NEAR (ed().volumeFaders[2].getValue(), 0.4, 1.0e-6);
+    EXPECT_NEAR (ed().volumeFaders[0].getValue(), 0.8, 1.0e-6);
+    EXPECT_TRUE (ed().fxButtons[2].getToggleState());
+    EXPECT_FALSE (ed().fxButtons[0].getToggleState());
+    EXPECT_EQ (engine.bpmLabel.getText(), juce::String (engine.nativeBpm / engine.stretchRatio.load()));
+}
+
+TEST_F (EditorFixture, KnobsHaveTheirRangesAndFeel)
+{
+    open();
+
+    EXPECT_EQ (ed().levelKnob.getMaximum(), 1.5);
+    EXPECT_EQ (ed().levelKnob.getInterval(), 0.01);
+    EXPECT_EQ (ed().levelKnob.getMouseDragSensitivity(), 120);
+    EXPECT_EQ (&ed().levelKnob.getLookAndFeel(), &ed().knobLookAndFeel);
+    EXPECT_NE (&ed().highKnob.getLookAndFeel(), &ed().knobLookAndFeel);
+
+    // Cutoffs: 1 kHz at the middle of the travel, continuous.
+    for (auto* knob : { &ed().highKnob, &ed().notchKnob })
+    {
+        EXPECT_NEAR (knob->proportionOfLengthToValue (0.5), 1000.0, 1.0e-6);
+        EXPECT_EQ (knob->getInterval(), 0.0);
+    }
+
+    EXPECT_EQ (ed().reverbKnob.getMaximum(), 0.3);
+    EXPECT_EQ (ed().volumeFaders[7].getInterval(), 0.01);
+}
+
+//==============================================================================
+// The page state table
+//==============================================================================
+struct PageCase
+{
+    const char* name;
+    int kitBefore;                                  // 1 kit, 2 loop set
+    bool fromKeyMap;                                // start on the key map (else on the mixer page)
+    std::function<void (EditorFixture&, Editor&)> act;
+    std::set<juce::String> whiteTabs;
+    int groups;
+    int kitAfter;
+    bool keymapLedOnAfter;
+};
+
+void PrintTo (const PageCase& c, std::ostream* os) { *os << c.name; }
+
+class EditorPages : public EditorFixture, public ::testing::WithParamInterface<PageCase>
+{
+public:
+    void run()
+    {
+        const auto& c = GetParam();
+        c.kitBefore == 1 ? loadKit() : loadLoopSet();
+        open();
+
+        click (c.fromKeyMap ? ed().keymapOffLed : ed().mixerPageButton);
+        ASSERT_EQ (visibleGroups(), c.fromKeyMap ? keyMapPage : mixerPage);
+
+        c.act (*this, ed());
+
+        EXPECT_EQ (whiteTabs(), c.whiteTabs);
+        EXPECT_EQ (visibleGroups(), c.groups);
+        EXPECT_EQ (engine.kitNumber.load(), c.kitAfter);
+        EXPECT_EQ (ed().keymapOnLed.isVisible(), c.keymapLedOnAfter);
+        EXPECT_NE (ed().keymapOffLed.isVisible(), ed().keymapOnLed.isVisible());
+    }
+};
+
+TEST_P (EditorPages, ReplaceWhateverTheDisplayAreaShowed) { run(); }
+
+namespace
+{
+    auto clickOn (juce::ImageButton Editor::* button)
+    {
+        return [button] (EditorFixture&, Editor& e) { click (e.*button); };
+    }
+
+    // What the kit and loop-set menu buttons do once their menu returns.
+    auto chooseFromKitMenu (int id)
+    {
+        return [id] (EditorFixture&, Editor& e) { e.processorRef.applyKitMenuChoice (id); e.afterCatalogueChange(); settle(); };
+    }
+
+    auto chooseFromLoopMenu (int id)
+    {
+        return [id] (EditorFixture&, Editor& e) { e.processorRef.applyLoopMenuChoice (id); e.afterCatalogueChange(); settle(); };
+    }
+
+    using S = std::set<juce::String>;
+
+    const PageCase pageCases[] = {
+        { "DisplayWithLoopSet",   2, true,  clickOn (&Editor::displayPageButton), S { "DISPLAY" }, displayPage, 2, true },
+        { "DisplayWithKit",       1, true,  clickOn (&Editor::displayPageButton), S { "DISPLAY" }, displayPage, 1, true },
+        { "KitsLoadsTheKit",      2, true,  clickOn (&Editor::kitsPageButton),    S { "KITS" },    kitsView,    1, true },
+        { "LoopsFromKit",         1, true,  clickOn (&Editor::loopsPageButton),   S { "LOOPS" },   displayPage, 2, true },
+        { "LoopsAgain",           2, false, clickOn (&Editor::loopsPageButton),   S { "LOOPS" },   displayPage, 2, false },
+        { "Mixer",                2, true,  clickOn (&Editor::mixerPageButton),   S { "MIXER" },   mixerPage,   2, true },
+        { "Filter",               2, true,  clickOn (&Editor::filterPageButton),  S { "FILTER" },  filterPage,  2, true },
+        { "HighPassSwitch",       2, true,  clickOn (&Editor::hpfSwitch),         S { "FILTER" },  filterPage,  2, true },
+        { "LowPassSwitch",        2, false, clickOn (&Editor::lpfSwitch),         S { "FILTER" },  filterPage,  2, false },
+        { "Reverb",               2, true,  clickOn (&Editor::reverbPageButton),  S { "REVERB" },  reverbPage,  2, true },
+        { "ReverbSwitch",         1, false, clickOn (&Editor::revSwitch),         S { "REVERB" },  reverbPage,  1, false },
+        { "KeyMapOn",             2, false, clickOn (&Editor::keymapOffLed),      S {},            keyMapPage,  2, true },
+        { "KeyMapOffWithKit",     1, true,  clickOn (&Editor::keymapOnLed),       S {},            displayPage, 1, false },
+        { "KitsUpFromTheLoopSet", 2, true,  clickOn (&Editor::kitsUpButton),      S { "DISPLAY", "LOOPS" }, displayPage, 137, true },
+        { "KitsDownAtTheFirstKit", 1, true, clickOn (&Editor::kitsDownButton),    S { "DISPLAY", "KITS" },  kitsView,    1, true },
+        { "KitsUpToTheNextKit",   1, false, clickOn (&Editor::kitsUpButton),      S { "DISPLAY", "KITS" },  kitsView,    102, false },
+        { "KitMenuChoice",        2, true,  chooseFromKitMenu (3),                S { "DISPLAY", "KITS" },  kitsView,    103, true },
+        { "LoopMenuChoice",       1, true,  chooseFromLoopMenu (30),              S { "DISPLAY", "LOOPS" }, displayPage, 130, true },
+        { "MenuDismissed",        1, false, chooseFromKitMenu (0),                S { "DISPLAY", "KITS" },  kitsView,    1, false },
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P (Editor, EditorPages, ::testing::ValuesIn (pageCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (EditorFixture, SteppingTheEntryUnlatchesAndGoesBackToTheRecordedTempo)
+{
+    open();
+    click (ed().bpmUpButton);
+    ASSERT_NE (engine.stretchRatio.load(), 1.0);
+
+    click (ed().kitsUpButton);
+
+    EXPECT_TRUE (engine.stopRequest.load());
+    EXPECT_EQ (engine.stretchRatio.load(), 1.0);
+}
+
+TEST_F (EditorFixture, KitsDoesNothingAtAllWithAKitLoaded)
+{
+    loadKit();
+    open();
+    click (ed().mixerPageButton);
+    engine.kitNameLabel.setText ("untouched", juce::dontSendNotification);
+
+    click (ed().kitsPageButton);
+
+    EXPECT_EQ (visibleGroups(), mixerPage);
+    EXPECT_EQ (whiteTabs(), std::set<juce::String> { "MIXER" });
+    EXPECT_EQ (engine.kitNameLabel.getText(), "untouched") << "the kit must not be loaded again";
+}
+
+TEST_F (EditorFixture, TheMixerPageNamesEachFadersInstrument)
+{
+    open();
+    click (ed().mixerPageButton);
+
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ (ed().volumeFaders[i].getTextFromValue (0.8), "0.8 " + engine.instrumentNames[i]);
+}
+
+//==============================================================================
+// Switches, sliders and parameters
+//==============================================================================
+struct SwitchParameterCase { const char* id; juce::ImageButton Editor::* button; const char* tab; int groups; };
+
+void PrintTo (const SwitchParameterCase& c, std::ostream* os) { *os << c.id; }
+
+class EditorSwitchParameters : public EditorFixture, public ::testing::WithParamInterface<SwitchParameterCase> {};
+
+TEST_P (EditorSwitchParameters, OpenTheirPageWhenTheParameterChanges)
+{
+    open();
+    ASSERT_EQ (visibleGroups(), displayPage);
+
+    // As a restored state or the host's automation would.
+    setParameter (GetParam().id, 1.0f);
+
+    EXPECT_TRUE ((ed().*GetParam().button).getToggleState());
+    EXPECT_EQ (whiteTabs(), std::set<juce::String> { GetParam().tab });
+    EXPECT_EQ (visibleGroups(), GetParam().groups);
+}
+
+INSTANTIATE_TEST_SUITE_P (Editor, EditorSwitchParameters,
+                          ::testing::Values (SwitchParameterCase { "hpf", &Editor::hpfSwitch, "FILTER", filterPage },
+                                             SwitchParameterCase { "lpf", &Editor::lpfSwitch, "FILTER", filterPage },
+                                             SwitchParameterCase { "rev", &Editor::revSwitch, "REVERB", reverbPage }),
+                          [] (const auto& info) { return std::string (info.param.id); });
+
+TEST_F (EditorFixture, ClickingASwitchSetsItsParameter)
+{
+    open();
+
+    click (ed().revSwitch);
+    EXPECT_TRUE (engine.parameters.isRev.load());
+    EXPECT_EQ (parameterValue ("rev"), 1.0f);
+
+    click (ed().revSwitch);
+    EXPECT_FALSE (engine.parameters.isRev.load());
+    EXPECT_EQ (whiteTabs(), std::set<juce::String> { "REVERB" }) << "switching off opens the page too";
+}
+
+TEST_F (EditorFixture, MovingControlsReachesTheEnginesVariables)
+{
+    open();
+    click (ed().filterPageButton);
+
+    ed().highKnob.setValue (5000.0);
+    ed().notchKnob.setValue (300.0);
+    ed().levelKnob.setValue (1.1);
+    settle();
+
+    EXPECT_FLOAT_EQ (engine.parameters.high.load(), 5000.0f);
+    EXPECT_FLOAT_EQ (engine.parameters.notch.load(), 300.0f);
+    EXPECT_FLOAT_EQ (engine.parameters.level.load(), 1.1f);
+    EXPECT_NEAR (parameterValue ("high"), 5000.0f, 0.01f);
+
+    click (ed().fxButtons[1]);
+    EXPECT_TRUE (engine.parameters.eff4.load());
+    EXPECT_EQ (parameterValue ("ef4"), 1.0f);
+    click (ed().fxButtons[1]);
+    EXPECT_FALSE (engine.parameters.eff4.load());
+
+    click (ed().reverbPageButton);
+    ed().reverbKnob.setValue (0.05);
+    settle();
+    EXPECT_FLOAT_EQ (engine.parameters.rev.load(), 0.05f);
+
+    click (ed().mixerPageButton);
+    ed().volumeFaders[5].setValue (0.33);
+    settle();
+    EXPECT_FLOAT_EQ (engine.parameters.vol[5].load(), 0.33f);
+    EXPECT_NEAR (parameterValue ("vol6"), 0.33f, 1.0e-6f);
+}
+
+//==============================================================================
+// initMix after a catalogue change
+//==============================================================================
+struct InitMixCase
+{
+    const char* name;
+    std::vector<juce::ImageButton Editor::*> switchesOn;
+    std::set<juce::String> whiteTabs;
+    int groups;
+    bool effectsCleared;
+};
+
+void PrintTo (const InitMixCase& c, std::ostream* os) { *os << c.name; }
+
+class EditorInitMix : public EditorFixture, public ::testing::WithParamInterface<InitMixCase> {};
+
+TEST_P (EditorInitMix, ResetsTheFadersAndSwitchesTheEffectsOffOnlyIfOneWasOn)
+{
+    const auto& c = GetParam();
+    // The second kit, one step above the first.
+    engine.kitNumber = 102;
+    engine.kits();
+    open();
+
+    click (ed().filterPageButton);
+    click (ed().fxButtons[0]);
+    click (ed().fxButtons[2]);
+
+    for (auto s : c.switchesOn)
+        click (ed().*s);
+
+    click (ed().mixerPageButton);
+    for (auto& fader : ed().volumeFaders)
+        fader.setValue (0.3);
+
+    click (ed().kitsDownButton);   // a user stepping to the kit
+
+    ASSERT_EQ (engine.kitNumber.load(), 1);
+    EXPECT_EQ (whiteTabs(), c.whiteTabs);
+    EXPECT_EQ (visibleGroups(), c.groups);
+
+    for (size_t i = 0; i < 8; ++i)
+    {
+        EXPECT_DOUBLE_EQ (ed().volumeFaders[i].getValue(), 0.8);
+        EXPECT_FLOAT_EQ (engine.parameters.vol[i].load(), 0.8f);
+    }
+
+    EXPECT_FALSE (ed().hpfSwitch.getToggleState() || ed().lpfSwitch.getToggleState() || ed().revSwitch.getToggleState());
+    EXPECT_FALSE (engine.parameters.isHi.load() || engine.parameters.isNo.load() || engine.parameters.isRev.load());
+
+    EXPECT_EQ (ed().fxButtons[0].getToggleState(), ! c.effectsCleared);
+    EXPECT_EQ (ed().fxButtons[2].getToggleState(), ! c.effectsCleared);
+    EXPECT_EQ (engine.parameters.eff3.load(), ! c.effectsCleared);
+    EXPECT_EQ (engine.parameters.eff5.load(), ! c.effectsCleared);
+    EXPECT_EQ (parameterValue ("ef5"), c.effectsCleared ? 0.0f : 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Editor, EditorInitMix, ::testing::Values (
+    InitMixCase { "NoSwitchOn", {}, { "DISPLAY", "KITS" }, kitsView, false },
+    InitMixCase { "HighPassOn", { &Editor::hpfSwitch }, { "FILTER" }, filterPage, true },
+    InitMixCase { "LowPassOn", { &Editor::lpfSwitch }, { "FILTER" }, filterPage, true },
+    InitMixCase { "ReverbOn", { &Editor::revSwitch }, { "REVERB" }, reverbPage, true },
+    // The switches go off in the order reverb, high-pass, low-pass: the last
+    // page opened wins.
+    InitMixCase { "ReverbAndHighPassOn", { &Editor::revSwitch, &Editor::hpfSwitch }, { "FILTER" }, filterPage, true }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (EditorFixture, InitMixGivesEntryFoursFirstTrackFullVolume)
+{
+    open();
+    engine.kitNumber = 4;
+    ed().initMix();
+    settle();
+
+    EXPECT_DOUBLE_EQ (ed().volumeFaders[0].getValue(), 1.0);
+    EXPECT_FLOAT_EQ (engine.parameters.vol[0].load(), 1.0f);
+    EXPECT_DOUBLE_EQ (ed().volumeFaders[1].getValue(), 0.8);
+    engine.kitNumber = 2;
+}
+
+//==============================================================================
+// Tempo, trigger modes, loop preview, track buttons
+//==============================================================================
+TEST_F (EditorFixture, SyncLocksTheTempoButtons)
+{
+    open();
+
+    click (ed().syncOffLed);
+    EXPECT_TRUE (engine.syncEnabled);
+    EXPECT_TRUE (ed().syncOnLed.isVisible());
+    EXPECT_FALSE (ed().syncOffLed.isVisible());
+
+    const auto offset = engine.bpmOffset;
+    const auto ratio = engine.stretchRatio.load();
+    const auto shown = engine.bpmLabel.getText();
+
+    click (ed().bpmUpButton);
+    click (ed().bpmDownButton);
+    click (ed().bpmDownButton);
+
+    EXPECT_EQ (engine.bpmOffset, offset);
+    EXPECT_EQ (engine.stretchRatio.load(), ratio);
+    EXPECT_EQ (engine.bpmLabel.getText(), shown);
+
+    click (ed().syncOnLed);
+    EXPECT_FALSE (engine.syncEnabled);
+    EXPECT_TRUE (ed().syncOffLed.isVisible());
+
+    const auto unlocked = engine.bpmOffset;
+    click (ed().bpmUpButton);
+    click (ed().bpmUpButton);
+    EXPECT_EQ (engine.bpmOffset, unlocked + 2);
+    click (ed().bpmDownButton);
+    EXPECT_EQ (engine.bpmOffset, unlocked + 1);
+}
+
+TEST_F (EditorFixture, LatchLoopAndStopSwitchTheTriggerModesTogether)
+{
+    open();
+
+    struct Step { juce::ImageButton Editor::* button; bool loop, latch; };
+
+    const Step steps[] = {
+        { &Editor::latchOffLed, true,  true  },   // LATCH implies LOOP
+        { &Editor::latchOnLed,  true,  false },   // LATCH off leaves LOOP on
+        { &Editor::loopOnLed,   false, false },
+        { &Editor::loopOffLed,  true,  false },
+        { &Editor::latchOffLed, true,  true  },
+        { &Editor::loopOnLed,   false, false },   // LOOP off takes LATCH with it
+        { &Editor::latchOffLed, true,  true  },
+        { &Editor::stopButton,  false, false },   // STOP ends both
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (std::distance (std::begin (steps), &step));
+        click (ed().*step.button);
+
+        EXPECT_EQ (engine.loopMode.load(), step.loop);
+        EXPECT_EQ (engine.latchMode.load(), step.latch);
+        EXPECT_EQ (ed().loopOnLed.isVisible(), step.loop);
+        EXPECT_EQ (ed().loopOffLed.isVisible(), ! step.loop);
+        EXPECT_EQ (ed().latchOnLed.isVisible(), step.latch);
+        EXPECT_EQ (ed().latchOffLed.isVisible(), ! step.latch);
+    }
+}
+
+TEST_F (EditorFixture, PlayAndStopPreviewTrackOnesLoop)
+{
+    loadLoopSet();
+    open();
+    const auto note = engine.currentNote[0].load();
+
+    click (ed().playButton);
+
+    EXPECT_TRUE (engine.loopMode.load());
+    EXPECT_TRUE (ed().loopOnLed.isVisible());
+    EXPECT_TRUE (ed().playingButton.isVisible());
+    EXPECT_FALSE (ed().playButton.isVisible());
+
+    auto midi = keyboardMidi();
+    ASSERT_EQ (midi.size(), 1u);
+    EXPECT_TRUE (midi[0].isNoteOn());
+    EXPECT_EQ (midi[0].getChannel(), 1);
+    EXPECT_EQ (midi[0].getNoteNumber(), note);
+    EXPECT_EQ (midi[0].getVelocity(), 127);
+
+    click (ed().latchOffLed);
+    click (ed().stopButton);
+
+    EXPECT_FALSE (engine.loopMode.load());
+    EXPECT_FALSE (engine.latchMode.load());
+    EXPECT_TRUE (ed().playButton.isVisible());
+    EXPECT_FALSE (ed().playingButton.isVisible());
+    EXPECT_TRUE (ed().loopOffLed.isVisible());
+    EXPECT_TRUE (ed().latchOffLed.isVisible());
+
+    midi = keyboardMidi();
+    ASSERT_EQ (midi.size(), 1u);
+    EXPECT_TRUE (midi[0].isNoteOff());
+    EXPECT_EQ (midi[0].getNoteNumber(), note);
+}
+
+TEST_F (EditorFixture, PlayDoesNothingWithAKitLoaded)
+{
+    loadKit();
+    open();
+
+    click (ed().playButton);
+
+    EXPECT_FALSE (engine.loopMode.load());
+    EXPECT_TRUE (ed().loopOffLed.isVisible());
+    EXPECT_TRUE (ed().playButton.isVisible());
+    EXPECT_FALSE (ed().playingButton.isVisible());
+    EXPECT_TRUE (keyboardMidi().empty());
+}
+
+TEST_F (EditorFixture, ATrackButtonSendsOnlyASoftNoteOnForItsCurrentNote)
+{
+    open();
+
+    // Track 3 reassigned to note 60 through the key menu's apply step.
+    engine.keyTrack = 3;
+    engine.applyKeyMenuChoice (60 - 34);
+    ASSERT_EQ (engine.currentNote[2].load(), 60);
+
+    click (ed().keymapOffLed);
+    click (engine.trackButtons[2]);
+
+    const auto midi = keyboardMidi();
+    ASSERT_EQ (midi.size(), 1u) << "no note-off follows";
+    EXPECT_TRUE (midi[0].isNoteOn());
+    EXPECT_EQ (midi[0].getChannel(), 1);
+    EXPECT_EQ (midi[0].getNoteNumber(), 60);
+    EXPECT_EQ (midi[0].getVelocity(), juce::MidiMessage::floatValueToMidiByte (0.2f));
+    EXPECT_EQ (visibleGroups(), keyMapPage) << "the page stays";
+}
+
+TEST_F (EditorFixture, KeyButtonsHaveTheirMenuHandlerWhileTheEditorIsOpen)
+{
+    // Clicking one would open the modal key menu, which needs a screen.
+    open();
+
+    for (auto& key : engine.keyButtons)
+        EXPECT_TRUE (key.onClick != nullptr);
+
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ (engine.keyButtons[i].getButtonText(), engine.keyButtonText[i]);
+}
+
+TEST_F (EditorFixture, TheKeyboardLedShowsTheKeyboardRow)
+{
+    open();
+
+    click (ed().keyboardOffLed);
+    EXPECT_EQ (ed().getHeight(), 230);
+    EXPECT_TRUE (ed().getLocalBounds().contains (engine.keyboardComponent.getBounds()));
+    EXPECT_TRUE (ed().keyboardOnLed.isVisible());
+
+    click (ed().keyboardOnLed);
+    EXPECT_EQ (ed().getHeight(), 159);
+    EXPECT_TRUE (ed().keyboardOffLed.isVisible());
+}
+
+//==============================================================================
+// Editors come and go; the engine stays
+//==============================================================================
+TEST_F (EditorFixture, ReopeningKeepsTheEnginesTextsAndResetsTheLeds)
+{
+    open();
+    click (ed().kitsPageButton);
+    engine.keyTrack = 2;
+    engine.applyKeyMenuChoice (20);
+    click (ed().latchOffLed);
+    click (ed().syncOffLed);
+    click (ed().keyboardOffLed);
+    click (ed().bpmUpButton);
+
+    const auto kitName = engine.kitNameLabel.getText();
+    const auto keyText = engine.keyButtons[1].getButtonText();
+    const auto tempoText = engine.bpmLabel.getText();
+
+    close();
+    EXPECT_EQ (engine.keyboardComponent.getParentComponent(), nullptr);
+
+    open();
+
+    EXPECT_EQ (ed().getHeight(), 159);
+    EXPECT_EQ (engine.kitNameLabel.getText(), kitName);
+    EXPECT_EQ (engine.keyButtons[1].getButtonText(), keyText);
+    EXPECT_EQ (engine.trackButtons[0].getButtonText(), engine.instrumentNames[0]);
+    EXPECT_EQ (engine.bpmLabel.getText(), tempoText);
+    EXPECT_EQ (whiteTabs(), std::set<juce::String> { "KITS" });
+
+    // LATCH, LOOP and SYNC show the engine's modes; the keyboard row and the
+    // key map start closed.
+    EXPECT_TRUE (engine.latchMode.load());
+    EXPECT_TRUE (engine.syncEnabled);
+    for (auto* on : { &ed().latchOnLed, &ed().loopOnLed, &ed().syncOnLed, &ed().keyboardOffLed, &ed().keymapOffLed })
+        EXPECT_TRUE (on->isVisible());
+    for (auto* off : { &ed().latchOffLed, &ed().loopOffLed, &ed().syncOffLed, &ed().keyboardOnLed, &ed().keymapOnLed })
+        EXPECT_FALSE (off->isVisible());
+}
+
+TEST_F (EditorFixture, ANewEditorShowsEachModeTheEngineIsIn)
+{
+    for (const auto& [loop, latch, sync] : { std::tuple { true, false, false }, std::tuple { true, true, false },
+                                            std::tuple { false, false, true } })
+    {
+        engine.loopMode = loop;
+        engine.latchMode = latch;
+        engine.syncEnabled = sync;
+        open();
+
+        EXPECT_EQ (ed().loopOnLed.isVisible(), loop);
+        EXPECT_EQ (ed().loopOffLed.isVisible(), ! loop);
+        EXPECT_EQ (ed().latchOnLed.isVisible(), latch);
+        EXPECT_EQ (ed().latchOffLed.isVisible(), ! latch);
+        EXPECT_EQ (ed().syncOnLed.isVisible(), sync);
+        EXPECT_EQ (ed().syncOffLed.isVisible(), ! sync);
+        close();
+    }
+}
+
+TEST_F (EditorFixture, OnlyTheKeyboardTakesTheKeyboardFocus)
+{
+    // Whatever is clicked, keys A to K must keep playing: no control but the
+    // on-screen keyboard may take the focus from it.
+    open();
+    std::vector<juce::Component*> pending { editor.get() };
+    int checked = 0;
+
+    while (! pending.empty())
+    {
+        auto* c = pending.back();
+        pending.pop_back();
+
+        for (auto* child : c->getChildren())
+        {
+            if (child == &engine.keyboardComponent)
+                continue;
+
+            ++checked;
+            EXPECT_FALSE (child->getWantsKeyboardFocus() && child->getMouseClickGrabsKeyboardFocus())
+                << child->getName() << " " << typeid (*child).name()
+                << (dynamic_cast<juce::Button*> (child) != nullptr ? " button " + dynamic_cast<juce::Button*> (child)->getButtonText() : juce::String());
+            pending.push_back (child);
+        }
+    }
+
+    EXPECT_GT (checked, 60);
+    EXPECT_TRUE (engine.keyboardComponent.getWantsKeyboardFocus());
+}
+
+TEST_F (EditorFixture, MovingOneControlWritesOnlyItsOwnVariable)
+{
+    // The host has just automated track 3's volume and the master level; the
+    // faders have not caught up yet when the user turns another control.
+    open();
+    engine.parameters.vol[2] = 0.3f;
+    engine.parameters.level = 1.2f;
+
+    ed().highKnob.setValue (900.0, juce::sendNotificationSync);
+    ed().volumeFaders[5].setValue (0.5, juce::sendNotificationSync);
+
+    EXPECT_FLOAT_EQ (engine.parameters.vol[2].load(), 0.3f);
+    EXPECT_FLOAT_EQ (engine.parameters.level.load(), 1.2f);
+    EXPECT_FLOAT_EQ (engine.parameters.vol[5].load(), 0.5f);
+}
+
+TEST_F (EditorFixture, ADestroyedEditorLeavesNoHandlerOnTheEnginesButtons)
+{
+    loadLoopSet();
+    open();
+    click (ed().keymapOffLed);
+    close();
+
+    for (size_t i = 0; i < 8; ++i)
+    {
+        EXPECT_TRUE (engine.trackButtons[i].onClick == nullptr);
+        EXPECT_TRUE (engine.keyButtons[i].onClick == nullptr);
+    }
+
+    // The engine's button outlives the editor; clicking it reaches nothing.
+    engine.trackButtons[0].triggerClick();
+    settle();
+    EXPECT_TRUE (keyboardMidi().empty());
+
+    EXPECT_EQ (engine.parameters.getNumAttachments(), 0);
+}
+
+//==============================================================================
+// Look and feel
+//==============================================================================
+TEST (EditorLookAndFeel, EachFontIsBuiltOnceAndSharedByEveryHeight)
+{
+    const auto bea = OtherLookAndFeel::getBeaFont().getTypefacePtr();
+    const auto wacky = OtherLookAndFeel::getWackyFont().getTypefacePtr();
+
+    ASSERT_NE (bea, nullptr);
+    ASSERT_NE (wacky, nullptr);
+    EXPECT_NE (bea, wacky);
+    EXPECT_NE (bea, juce::Font (10.0f).getTypefacePtr());
+
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (OtherLookAndFeel::getBeaFont().getTypefacePtr(), bea);
+        EXPECT_EQ (OtherLookAndFeel::getWackyFont().withHeight (30.0f).getTypefacePtr(), wacky);
+    }
+}
+
+TEST_F (EditorFixture, LabelsUseTheEmbeddedFacesAtTheirHeights)
+{
+    open();
+    const auto bea = OtherLookAndFeel::getBeaFont().getTypefacePtr();
+
+    EXPECT_EQ (ed().kitsTab.getFont().getTypefacePtr(), bea);
+    EXPECT_EQ (ed().drumCaption.getFont().getTypefacePtr(), bea);
+    EXPECT_EQ (engine.kitIdLabel.getFont().getTypefacePtr(), bea);
+    EXPECT_FLOAT_EQ (ed().kitsTab.getFont().getHeight(), 8.0f);
+    EXPECT_FLOAT_EQ (ed().bpmCaption.getFont().getHeight(), 9.0f);
+    EXPECT_FLOAT_EQ (ed().drumCaption.getFont().getHeight(), 10.0f);
+
+    EXPECT_EQ (engine.kitNameLabel.getFont().getTypefacePtr(), OtherLookAndFeel::getWackyFont().getTypefacePtr());
+    EXPECT_FLOAT_EQ (engine.kitNameLabel.getFont().getHeight(), 30.0f);
+}
+
+namespace
+{
+    juce::Image drawKnob (OtherLookAndFeel& lnf, juce::Slider& slider, float proportion, int x = 0, int y = 0)
+    {
+        juce::Image image (juce::Image::ARGB, 61, 61, true);
+        juce::Graphics g (image);
+        constexpr auto pi = juce::MathConstants<float>::pi;
+        lnf.drawRotarySlider (g, x, y, 61, 61, proportion, -0.8f * pi, 0.8f * pi, slider);
+        return image;
+    }
+
+    /** Mean channel difference (0 to 255) between b and a turned a quarter
+        turn clockwise about (30, 30). Resampling rounds a little differently
+        at different angles, so identical pictures differ by a few levels at
+        their edges. */
+    double quarterTurnDifference (const juce::Image& a, const juce::Image& b)
+    {
+        double total = 0.0;
+
+        for (int y = 0; y < 60; ++y)
+        {
+            for (int x = 0; x < 60; ++x)
+            {
+                // Turning by +90 degrees about (30, 30) takes the pixel whose
+                // centre is (x, y) + 0.5 to (59 - y, x).
+                const auto pa = a.getPixelAt (x, y), pb = b.getPixelAt (59 - y, x);
+                total += std::abs (pa.getRed() - pb.getRed()) + std::abs (pa.getGreen() - pb.getGreen())
+                       + std::abs (pa.getBlue() - pb.getBlue()) + std::abs (pa.getAlpha() - pb.getAlpha());
+            }
+        }
+
+        return total / (60.0 * 60.0 * 4.0);
+    }
+}
+
+TEST (EditorLookAndFeel, TheKnobCapTurnsAboutItsCentreWithTheValue)
+{
+    OtherLookAndFeel lnf;
+    juce::Slider slider;
+
+    const auto atStart = drawKnob (lnf, slider, 0.0f);
+    const auto quarterOn = drawKnob (lnf, slider, 0.5f / 1.6f);   // 90 of the 288 degrees of travel
+    const auto atEnd = drawKnob (lnf, slider, 1.0f);
+
+    const auto sameAngle = quarterTurnDifference (atStart, quarterOn);
+    const auto otherAngle = quarterTurnDifference (atStart, atEnd);
+    EXPECT_LT (sameAngle, 0.25);
+    EXPECT_GT (otherAngle, 1.0) << "the cap must show where it points";
+
+    // Always at the slider's origin, whatever area it is given.
+    EXPECT_EQ (quarterTurnDifference (atStart, drawKnob (lnf, slider, 0.5f / 1.6f, 10, 10)), sameAngle);
+
+    // Nothing beyond the 60 x 60 picture is drawn.
+    for (int i = 0; i < 61; ++i)
+    {
+        EXPECT_EQ (atEnd.getPixelAt (60, i).getAlpha(), 0);
+        EXPECT_EQ (atEnd.getPixelAt (i, 60).getAlpha(), 0);
+    }
+}
+
+//==============================================================================
+// Zoom
+//==============================================================================
+namespace
+{
+    /** Where every component of the panel lies, in the editor's coordinates
+        (that is, as drawn, with the zoom). */
+    std::vector<juce::Rectangle<int>> drawnBounds (Editor& editor)
+    {
+        std::vector<juce::Rectangle<int>> bounds;
+
+        for (auto* child : editor.getChildren())
+            bounds.push_back (editor.getLocalArea (child, child->getLocalBounds()));
+
+        return bounds;
+    }
+
+    /** Writes a picture into RITMOLUX_SNAPSHOT_DIR when that is set (that is
+        how docs/ is refreshed). */
+    void saveSnapshot (const juce::Image& image, const char* name)
+    {
+        const auto dir = juce::SystemStats::getEnvironmentVariable ("RITMOLUX_SNAPSHOT_DIR", {});
+
+        if (dir.isEmpty())
+            return;
+
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (dir).getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
+    juce::Image embeddedPicture (const char* data, int size)
+    {
+        return juce::ImageFileFormat::loadFrom (data, (size_t) size);
+    }
+
+    int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        int differing = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+        return differing;
+    }
+}
+
+TEST_F (EditorFixture, TheZoomMenuOffersFourSizesAndTicksTheCurrentOne)
+{
+    open();
+    ed().applyZoomChoice (150);
+
+    std::vector<std::tuple<int, juce::String, bool>> items;
+
+    const auto menu = ed().createZoomMenu();
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        items.emplace_back (it.getItem().itemID, it.getItem().text, it.getItem().isTicked);
+
+    const std::vector<std::tuple<int, juce::String, bool>> expected {
+        { 100, "100 %", false }, { 125, "125 %", false }, { 150, "150 %", true }, { 200, "200 %", false } };
+    EXPECT_EQ (items, expected);
+}
+
+struct ZoomCase { int chosenId, expectedPercent, width, height; };
+
+void PrintTo (const ZoomCase& c, std::ostream* os) { *os << "choice " << c.chosenId; }
+
+class EditorZoomChoices : public EditorFixture, public ::testing::WithParamInterface<ZoomCase> {};
+
+TEST_P (EditorZoomChoices, ScaleThePanelAndAreKeptByTheEngine)
+{
+    open();
+    const auto& c = GetParam();
+    ed().applyZoomChoice (125);
+    ed().applyZoomChoice (c.chosenId);
+
+    EXPECT_EQ (ed().getZoomPercent(), c.expectedPercent);
+    EXPECT_EQ ((int) engine.editorZoom.getValue(), c.expectedPercent);
+    EXPECT_EQ (ed().getWidth(), c.width);
+    EXPECT_EQ (ed().getHeight(), c.height);
+
+    // A new editor opens at the kept zoom.
+    close();
+    open();
+    EXPECT_EQ (ed().getZoomPercent(), c.expectedPercent);
+    EXPECT_EQ (ed().getWidth(), c.width);
+}
+
+INSTANTIATE_TEST_SUITE_P (Editor, EditorZoomChoices, ::testing::Values (
+    ZoomCase { 100, 100, 997, 159 },
+    ZoomCase { 150, 150, 1496, 239 },
+    ZoomCase { 200, 200, 1994, 318 },
+    ZoomCase { 0, 125, 1246, 199 },      // dismissed: no change
+    ZoomCase { 175, 125, 1246, 199 }));  // no such entry
+
+TEST_F (EditorFixture, At200PercentEveryControlLiesWhereTheLayoutPutsItTimesTwo)
+{
+    open();
+    settle();
+    const auto atFull = drawnBounds (ed());
+
+    ed().applyZoomChoice (200);
+    settle();
+
+    const auto snapshot = ed().createComponentSnapshot (ed().getLocalBounds());
+    EXPECT_EQ (snapshot.getBounds(), juce::Rectangle<int> (0, 0, 1994, 318));
+    saveSnapshot (snapshot, "panel-200.png");
+
+    const auto atDouble = drawnBounds (ed());
+    ASSERT_EQ (atDouble.size(), atFull.size());
+
+    for (size_t i = 0; i < atFull.size(); ++i)
+        EXPECT_EQ (atDouble[i], atFull[i] * 2) << ed().getChildComponent ((int) i)->getTitle();
+
+    // The layout itself keeps its panel coordinates.
+    EXPECT_EQ (ed().playButton.getBounds(), juce::Rectangle<int> (639, 132, 45, 25));
+
+    // The keyboard row comes into view zoomed too.
+    click (ed().keyboardOffLed);
+    EXPECT_EQ (ed().getHeight(), 460);
+    EXPECT_TRUE (ed().getLocalBounds().contains (ed().getLocalArea (&engine.keyboardComponent, engine.keyboardComponent.getLocalBounds())));
+    click (ed().keyboardOnLed);
+    EXPECT_EQ (ed().getHeight(), 318);
+}
+
+TEST_F (EditorFixture, ZoomedPicturesAreDrawnFromTheirSharpTwins)
+{
+    // The top-left corner of the panel holds no control: only the background.
+    const juce::Rectangle<int> corner (0, 0, 30, 30);
+    const auto coarse = embeddedPicture (BinaryData::resource_Images_vexorback_png, BinaryData::resource_Images_vexorback_pngSize);
+    const auto fine = embeddedPicture (Pictures2x::vexorback_png, Pictures2x::vexorback_pngSize);
+
+    open();
+    EXPECT_EQ (differingPixels (ed().createComponentSnapshot (ed().getLocalBounds()), coarse, corner), 0);
+
+    ed().applyZoomChoice (200);
+    const auto zoomed = ed().createComponentSnapshot (ed().getLocalBounds());
+    EXPECT_EQ (differingPixels (zoomed, fine, corner * 2), 0);
+
+    // A host's or the display's scale gets the sharp pictures as well.
+    ed().applyZoomChoice (100);
+    EXPECT_EQ (differingPixels (ed().createComponentSnapshot (ed().getLocalBounds(), true, 2.0f), fine, corner * 2), 0);
+}
+
+TEST (EditorSharpPictures, APictureButtonShowsTheTwinWhereAUnitCoversMorePixels)
+{
+    const auto coarse = embeddedPicture (BinaryData::resource_Images_ledon_png, BinaryData::resource_Images_ledon_pngSize);
+    const auto fine = embeddedPicture (Pictures2x::ledon_png, Pictures2x::ledon_pngSize);
+    ASSERT_EQ (fine.getBounds(), coarse.getBounds() * 2);
+
+    for (bool withTwin : { false, true })
+    {
+        SCOPED_TRACE (withTwin ? "with its twin" : "without");
+        SharpPictures sharpPictures;
+
+        if (withTwin)
+            sharpPictures.addTwin (coarse, fine);
+
+        juce::ImageButton button;
+        button.setImages (false, true, true, coarse, 1.0f, {}, coarse, 1.0f, {}, coarse, 1.0f, {}, 0.0f);
+        button.setLookAndFeel (&sharpPictures);
+        button.setBounds (coarse.getBounds());
+
+        EXPECT_EQ (differingPixels (button.createComponentSnapshot (button.getLocalBounds()), coarse, coarse.getBounds()), 0);
+
+        const auto doubled = button.createComponentSnapshot (button.getLocalBounds(), true, 2.0f);
+        const auto differing = differingPixels (doubled, fine, fine.getBounds());
+
+        if (withTwin)
+            EXPECT_EQ (differing, 0);
+        else
+            EXPECT_GT (differing, fine.getWidth() * fine.getHeight() / 10) << "an enlarged picture is no sharp one";
+
+        button.setLookAndFeel (nullptr);
+    }
+}
+
+TEST_F (EditorFixture, AHostsScaleFactorMultipliesWithTheZoom)
+{
+    open();
+    ed().setScaleFactor (1.5f);
+    ed().applyZoomChoice (200);
+
+    // The host's transform is the editor's own and stays as the host set it;
+    // the zoom makes the editor itself larger.
+    EXPECT_EQ (ed().getTransform(), juce::AffineTransform::scale (1.5f));
+    EXPECT_EQ (ed().getWidth(), 1994);
+    EXPECT_EQ (ed().getScreenBounds().getWidth(), 2991);
+}
+
+TEST_F (EditorFixture, AnOpenEditorFollowsARestoredZoom)
+{
+    open();
+    ed().applyZoomChoice (150);
+
+    juce::MemoryBlock saved;
+    engine.getStateInformation (saved);
+
+    ed().applyZoomChoice (200);
+    engine.setStateInformation (saved.getData(), (int) saved.getSize());
+    settle();
+
+    EXPECT_EQ (ed().getZoomPercent(), 150);
+    EXPECT_EQ (ed().getWidth(), 1496);
+}
+
+//==============================================================================
+// Accessibility
+//==============================================================================
+TEST_F (EditorFixture, EveryControlHasATitleAndLedsNameTheirState)
+{
+    open();
+
+    for (auto* child : ed().getChildren())
+    {
+        const bool isControl = dynamic_cast<juce::Button*> (child) != nullptr || dynamic_cast<juce::Slider*> (child) != nullptr
+                            || dynamic_cast<juce::MidiKeyboardComponent*> (child) != nullptr;
+
+        if (isControl)
+        {
+            EXPECT_TRUE (child->getTitle().isNotEmpty()) << "a control at " << child->getBounds().toString();
+        }
+    }
+
+    using Pair = std::pair<juce::Button*, juce::Button*>;
+
+    for (auto [off, on] : std::initializer_list<Pair> { { &ed().keyboardOffLed, &ed().keyboardOnLed }, { &ed().keymapOffLed, &ed().keymapOnLed },
+                            { &ed().latchOffLed, &ed().latchOnLed }, { &ed().loopOffLed, &ed().loopOnLed },
+                            { &ed().syncOffLed, &ed().syncOnLed } })
+    {
+        EXPECT_TRUE (off->getTitle().endsWith (", off")) << off->getTitle();
+        EXPECT_EQ (on->getTitle(), off->getTitle().upToLastOccurrenceOf (", off", false, false) + ", on");
+    }
+
+    EXPECT_EQ (ed().latchOnLed.getTitle(), "LATCH, on");
+
+    // The switches and track effect buttons toggle, so their state is
+    // reported with them.
+    for (juce::Button* b : { (juce::Button*) &ed().hpfSwitch, (juce::Button*) &ed().lpfSwitch, (juce::Button*) &ed().revSwitch,
+                             (juce::Button*) &ed().fxButtons[0], (juce::Button*) &ed().fxButtons[3] })
+        EXPECT_TRUE (b->isToggleable()) << b->getTitle();
+}
+
+TEST_F (EditorFixture, FocusRunsLeftToRightAcrossThePanel)
+{
+    loadLoopSet();
+    open();
+    click (ed().keymapOffLed);
+
+    std::vector<juce::Component*> order;
+
+    for (auto* c : juce::FocusTraverser().getAllComponents (editor.get()))
+        if (c->getParentComponent() == editor.get() && c->isAccessible())
+            order.push_back (c);
+
+    ASSERT_GT (order.size(), 40u);
+
+    for (size_t i = 1; i < order.size(); ++i)
+    {
+        const auto a = order[i - 1]->getPosition(), b = order[i]->getPosition();
+        EXPECT_TRUE (a.x < b.x || (a.x == b.x && a.y <= b.y)) << a.toString() << " before " << b.toString();
+    }
+
+    // The menus at the left edge come first, the loop set's above the kit's.
+    EXPECT_EQ (order[0], &ed().loopMenuButton);
+    EXPECT_EQ (order[1], &ed().kitMenuButton);
+}
+
+//==============================================================================
+// Pictures of the panel
+//==============================================================================
+// Renders the panel as the window shows it. With RITMOLUX_SNAPSHOT_DIR set,
+// the pictures are written there as panel.png and panel-keyboard.png (that is
+// how docs/ is refreshed).
+TEST_F (EditorFixture, RendersThePanelAndTheKeyboardRow)
+{
+    open();
+    settle();
+
+    const auto panel = ed().createComponentSnapshot (ed().getLocalBounds());
+    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 0, 997, 159));
+    saveSnapshot (panel, "panel.png");
+
+    // The knob's cap turns with the master volume.
+    const juce::Rectangle<int> knobArea (655, 35, 61, 61);
+    ed().levelKnob.setValue (0.0);
+    const auto low = ed().createComponentSnapshot (knobArea);
+    ed().levelKnob.setValue (1.5);
+    const auto high = ed().createComponentSnapshot (knobArea);
+    int differing = 0;
+    for (int y = 0; y < 61; ++y)
+        for (int x = 0; x < 61; ++x)
+            differing += low.getPixelAt (x, y) != high.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (differing, 50);
+    ed().levelKnob.setValue (engine.parameters.level.load());
+
+    click (ed().keyboardOffLed);
+    const auto withKeyboard = ed().createComponentSnapshot (ed().getLocalBounds());
+    EXPECT_EQ (withKeyboard.getHeight(), 230);
+
+    // The keyboard row shows both white and black keys.
+    std::set<juce::uint32> shades;
+    for (int x = 220; x < 780; x += 3)
+        shades.insert (withKeyboard.getPixelAt (x, 200).getARGB());
+    EXPECT_GE (shades.size(), 2u);
+
+    saveSnapshot (withKeyboard, "panel-keyboard.png");
+}
