@@ -349,6 +349,14 @@ def saved_state_text(path):
     sys.exit(f"{path}: no filterState")
 
 
+def expect(failures, what, have, want):
+    """Prints one value against the one expected, and records a mismatch."""
+    ok = have is not None and (have == want or _close(have, want))
+    print(f"  {what} = {have} (expected {want}) {'ok' if ok else 'WRONG'}")
+    if not ok:
+        failures.append(f"{what} is {have}, expected {want}")
+
+
 def command_state(args):
     root = engine_state_xml(juce_base64_decode(saved_state_text(args.file)))
     if args.print:
@@ -358,19 +366,11 @@ def command_state(args):
         failures.append(f"root element {root.tag}")
     for item in args.expect or []:
         name, want = parse_pair(item, "=")
-        have = root.get(name)
-        ok = have is not None and (have == want or _close(have, want))
-        print(f"  {name} = {have} (expected {want}) {'ok' if ok else 'WRONG'}")
-        if not ok:
-            failures.append(f"{name} is {have}, expected {want}")
+        expect(failures, name, root.get(name), want)
     params = {p.get("id"): p.get("value") for p in root.iter("PARAM")}
     for item in args.param or []:
         name, want = parse_pair(item, "=")
-        have = params.get(name)
-        ok = have is not None and _close(have, want)
-        print(f"  parameter {name} = {have} (expected {want}) {'ok' if ok else 'WRONG'}")
-        if not ok:
-            failures.append(f"parameter {name} is {have}, expected {want}")
+        expect(failures, f"parameter {name}", params.get(name), want)
     return failures
 
 
@@ -420,11 +420,7 @@ def command_announced(args):
 
     failures = []
     for name, want in sorted(expected.items()):
-        have = told.get(name)
-        ok = have is not None and _close(have, want)
-        print(f"  {name}: told {have}, expected {want} {'ok' if ok else 'WRONG'}")
-        if not ok:
-            failures.append(f"jalv was told {name} = {have}, expected {want}")
+        expect(failures, f"{name} as jalv was told", told.get(name), want)
     return failures
 
 
