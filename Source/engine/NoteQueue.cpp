@@ -19,7 +19,7 @@ bool NoteQueue::push (const juce::uint8* data, int numBytes) noexcept
 
     enum class Effect { startsKey, endsKey, endsChannel };
     Effect effect;
-    auto owedAfter = numOwed;
+    auto owedAfter = countOwed();
 
     if (type == 0x90 && data[2] != 0)
     {
@@ -60,6 +60,15 @@ bool NoteQueue::push (const juce::uint8* data, int numBytes) noexcept
         case Effect::endsChannel: owed[channel].reset(); break;
     }
 
-    numOwed = owedAfter;
     return true;
+}
+
+int NoteQueue::countOwed() const noexcept
+{
+    size_t count = 0;
+
+    for (const auto& keys : owed)
+        count += keys.count();
+
+    return (int) count;
 }

@@ -71,9 +71,10 @@ private:
     std::vector<Message> messages;
 
     // The pushing thread's own record: the keys whose note-offs have room
-    // kept, by channel, and how many there are.
+    // kept, by channel.
     std::array<std::bitset<128>, 16> owed;
-    int numOwed = 0;
+
+    int countOwed() const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE (NoteQueue)
 };

@@ -33,6 +33,29 @@ namespace
         }
     };
 
+    /** An engine built for a host of the given kind and prepared at 44.1 kHz
+        in blocks of 512, with a play head reporting `bpm` (the tests change
+        it as they go). */
+    struct HostedEngine
+    {
+        explicit HostedEngine (juce::AudioProcessor::WrapperType type, std::optional<double> bpm = std::nullopt)
+            : wrapper (type)
+        {
+            engine.prepareToPlay (44100.0, 512);
+            head.bpm = bpm;
+            engine.setPlayHead (&head);
+        }
+
+        ~HostedEngine()
+        {
+            engine.setPlayHead (nullptr);
+        }
+
+        ScopedWrapperType wrapper;   // before the engine: it is read when the engine is built
+        MultiOutSynth engine;
+        TestPlayHead head;
+    };
+
     void processOneBlock (MultiOutSynth& engine, int blockSize = 512)
     {
         render (engine, blockSize, blockSize);
@@ -122,14 +145,9 @@ TEST (Tempo, SyncTakesTheHostTempoInAPluginHost)
 
     for (auto& c : cases)
     {
-        const ScopedWrapperType inHost (juce::AudioProcessor::wrapperType_VST3);
-        MultiOutSynth engine;
-        engine.prepareToPlay (44100.0, 512);
-
-        TestPlayHead head;
-        head.bpm = c.reported;
-        head.hasPosition = c.hasPosition;
-        engine.setPlayHead (&head);
+        HostedEngine host (juce::AudioProcessor::wrapperType_VST3, c.reported);
+        auto& engine = host.engine;
+        host.head.hasPosition = c.hasPosition;
 
         engine.hostBpm = 55.0;
         processOneBlock (engine);
@@ -150,8 +168,6 @@ TEST (Tempo, SyncTakesTheHostTempoInAPluginHost)
         EXPECT_EQ (engine.bpmOffset, 0);
         EXPECT_EQ (engine.bpmLabel.getText(), "103");
         EXPECT_EQ (engine.loopLength.load(), loopSetLengthAt44k);
-
-        engine.setPlayHead (nullptr);
     }
 }
 
@@ -160,13 +176,9 @@ TEST (Tempo, SyncKeepsTheHostTempoThroughBlocksThatReportNone)
     // An LV2 host sends the transport's position only when it changes, and
     // JUCE's LV2 wrapper reports it for that block alone; a JACK transport
     // whose timebase master missed a cycle sends one without a tempo.
-    const ScopedWrapperType inHost (juce::AudioProcessor::wrapperType_LV2);
-    MultiOutSynth engine;
-    engine.prepareToPlay (44100.0, 512);
-
-    TestPlayHead head;
-    head.bpm = 140.0;
-    engine.setPlayHead (&head);
+    HostedEngine host (juce::AudioProcessor::wrapperType_LV2, 140.0);
+    auto& engine = host.engine;
+    auto& head = host.head;
     processOneBlock (engine);
 
     head.hasPosition = false;
@@ -184,19 +196,12 @@ TEST (Tempo, SyncKeepsTheHostTempoThroughBlocksThatReportNone)
     head.bpm = 97.5;             // a later tempo change is seen
     processOneBlock (engine);
     EXPECT_EQ (engine.hostBpm.load(), 97.5);
-
-    engine.setPlayHead (nullptr);
 }
 
 TEST (Tempo, SyncChangesNothingInTheStandaloneApp)
 {
-    const ScopedWrapperType standalone (juce::AudioProcessor::wrapperType_Standalone);
-    MultiOutSynth engine;
-    engine.prepareToPlay (44100.0, 512);
-
-    TestPlayHead head;
-    head.bpm = 90.0;
-    engine.setPlayHead (&head);
+    HostedEngine host (juce::AudioProcessor::wrapperType_Standalone, 90.0);
+    auto& engine = host.engine;
 
     engine.bpmUp();
     engine.hostBpm = 77.0;
@@ -213,8 +218,6 @@ TEST (Tempo, SyncChangesNothingInTheStandaloneApp)
     EXPECT_EQ (engine.bpmLabel.getText(), "104");
     EXPECT_EQ (engine.bpmOffset, 1);
     EXPECT_EQ (engine.loopLength.load(), 203558);
-
-    engine.setPlayHead (nullptr);
 }
 
 TEST (Tempo, AStepCutsTheSoundingTracks)
@@ -459,13 +462,9 @@ TEST (PitchCorrection, NothingUncorrectedGoesOutWhileTheShifterIsOnItsWay)
 
 TEST (Tempo, SyncFollowsTheHostTempoAsItChanges)
 {
-    const ScopedWrapperType inHost (juce::AudioProcessor::wrapperType_VST3);
-    MultiOutSynth engine;
-    engine.prepareToPlay (44100.0, 512);
-
-    TestPlayHead head;
-    head.bpm = 120.0;
-    engine.setPlayHead (&head);
+    HostedEngine host (juce::AudioProcessor::wrapperType_VST3, 120.0);
+    auto& engine = host.engine;
+    auto& head = host.head;
     processOneBlock (engine);
 
     engine.syncOn();
@@ -493,8 +492,6 @@ TEST (Tempo, SyncFollowsTheHostTempoAsItChanges)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
     EXPECT_EQ (engine.stretchRatio.load(), 1.0);
     EXPECT_EQ (engine.bpmLabel.getText(), "103");
-
-    engine.setPlayHead (nullptr);
 }
 
 TEST (Tempo, ARestoredSyncFollowsTheHostWithoutAnEditor)
@@ -558,9 +555,9 @@ TEST (Tempo, AnExportTakesAHostTempoChangeAtTheBlockThatReportsIt)
     // 120 BPM from one block on. That very block must play at 120, with no
     // message-thread turn in between: ratio, loop length, the tracks' rate
     // and the shifter in use.
-    const ScopedWrapperType inHost (juce::AudioProcessor::wrapperType_LV2);
-    MultiOutSynth engine;
-    engine.prepareToPlay (44100.0, 512);
+    HostedEngine host (juce::AudioProcessor::wrapperType_LV2, 140.0);
+    auto& engine = host.engine;
+    auto& head = host.head;
     engine.setNonRealtime (true);
 
     // Track 1 sets the loop length: a short 441 Hz burst, then silence.
@@ -570,9 +567,6 @@ TEST (Tempo, AnExportTakesAHostTempoChangeAtTheBlockThatReportsIt)
     loadTrack (engine, 0, wav);
     engine.loopMode = true;
 
-    TestPlayHead head;
-    head.bpm = 140.0;
-    engine.setPlayHead (&head);
     processOneBlock (engine);
     engine.syncEnabled = true;
     engine.syncOn();
@@ -618,6 +612,4 @@ TEST (Tempo, AnExportTakesAHostTempoChangeAtTheBlockThatReportsIt)
     processOneBlock (engine);
     EXPECT_EQ (engine.stretchRatio.load(), 1.0);
     EXPECT_EQ (engine.loopLength.load(), loopAt (103.0));
-
-    engine.setPlayHead (nullptr);
 }
