@@ -1,4 +1,5 @@
-# Embeds the 101 files of Images/ into the program as read-only arrays.
+# Embeds the files of Images/ into the program as read-only arrays: the 101
+# listed below, and every further dynamic or take of a one-shot.
 #
 # JUCE's binary-data generator names each array after its file name alone, so
 # every file is staged under the name resource_Images_<file> first: the code
@@ -26,6 +27,15 @@ set(RITMOLUX_RESOURCE_FILES
     tamborim.wav timbal.wav triang.wav triloop.wav trimut.wav zab1.wav zab2.wav)
 
 set(RITMOLUX_IMAGES_DIR "${CMAKE_CURRENT_SOURCE_DIR}/Images" CACHE PATH "Folder holding the resource files to embed")
+
+# A one-shot's strokes beyond its own file: <name>_<dynamic><take>.wav, the
+# dynamic p (soft), m (medium) or f (hard), takes numbered from 1 (the file
+# <name>.wav itself is the hard stroke's first take). The engine finds them
+# by that name, so they are taken as they come.
+file(GLOB _layer_files RELATIVE "${RITMOLUX_IMAGES_DIR}" CONFIGURE_DEPENDS
+    "${RITMOLUX_IMAGES_DIR}/*_[pmf][1-9].wav")
+list(SORT _layer_files)
+list(APPEND RITMOLUX_RESOURCE_FILES ${_layer_files})
 
 set(_staged)
 set(_missing)
