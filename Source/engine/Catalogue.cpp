@@ -6,6 +6,8 @@
 
 #include <BinaryData.h>
 
+#include <algorithm>
+
 namespace
 {
     struct Resource
@@ -17,97 +19,98 @@ namespace
     struct Instrument
     {
         const char* name;
+        const char* file;     // the default stroke's file name, without ".wav"
         Resource sample;
     };
 
-    #define RITMOLUX_RES(file) Resource { BinaryData::resource_Images_##file, BinaryData::resource_Images_##file##Size }
+    #define RITMOLUX_RES(file) #file, Resource { BinaryData::resource_Images_##file##_wav, BinaryData::resource_Images_##file##_wavSize }
 
     // The names a kit may use. "Cajon" and "Cajon2" deliberately share one
     // recording.
     const Instrument instrumentTable[] = {
-        { "Surdo",   RITMOLUX_RES (surdo_wav) },
-        { "Bdrum",   RITMOLUX_RES (bdrum_wav) },
-        { "Tamb",    RITMOLUX_RES (tamborim_wav) },
-        { "Pand1",   RITMOLUX_RES (pandeiro1_wav) },
-        { "Pand2",   RITMOLUX_RES (pandeiro2_wav) },
-        { "PanHi",   RITMOLUX_RES (panhi_wav) },
-        { "PanL",    RITMOLUX_RES (panlow_wav) },
-        { "Shaker",  RITMOLUX_RES (shaker_wav) },
-        { "Cuica1",  RITMOLUX_RES (cuica1_wav) },
-        { "Cuica2",  RITMOLUX_RES (cuica2_wav) },
-        { "HiHat",   RITMOLUX_RES (hh_wav) },
-        { "Cajon",   RITMOLUX_RES (cajon2_wav) },
-        { "Claps",   RITMOLUX_RES (claps_wav) },
-        { "Reco",    RITMOLUX_RES (reco_wav) },
-        { "Repiq",   RITMOLUX_RES (repique_wav) },
-        { "Trilp",   RITMOLUX_RES (triloop_wav) },
-        { "Surdo2",  RITMOLUX_RES (surdob_wav) },
-        { "Caixa",   RITMOLUX_RES (caixa_wav) },
-        { "Agogo1",  RITMOLUX_RES (agogo1_wav) },
-        { "Agogo2",  RITMOLUX_RES (agogo2_wav) },
-        { "Atabaq",  RITMOLUX_RES (atabaq_wav) },
-        { "Timbal",  RITMOLUX_RES (timbal_wav) },
-        { "PanL2",   RITMOLUX_RES (panlow2_wav) },
-        { "OpenH",   RITMOLUX_RES (openh_wav) },
-        { "Conga1",  RITMOLUX_RES (congao_wav) },
-        { "Conga2",  RITMOLUX_RES (congac_wav) },
-        { "Bongo1",  RITMOLUX_RES (bongol_wav) },
-        { "Bongo2",  RITMOLUX_RES (bongoh_wav) },
-        { "Castan",  RITMOLUX_RES (castan_wav) },
-        { "Snare",   RITMOLUX_RES (snare_wav) },
-        { "Casc",    RITMOLUX_RES (casc_wav) },
-        { "Clave",   RITMOLUX_RES (clave_wav) },
-        { "Cowgui",  RITMOLUX_RES (cowguiro_wav) },
-        { "Guiro",   RITMOLUX_RES (guiro_wav) },
-        { "Alfaia",  RITMOLUX_RES (alfaia_wav) },
-        { "BDIxexa", RITMOLUX_RES (bdixexa_wav) },
-        { "Crash",   RITMOLUX_RES (crash_wav) },
-        { "HHh",     RITMOLUX_RES (hhhigh_wav) },
-        { "HHixe",   RITMOLUX_RES (hhixexa_wav) },
-        { "HHb",     RITMOLUX_RES (hhbaiao_wav) },
-        { "Cmar",    RITMOLUX_RES (cmar_wav) },
-        { "Cloop",   RITMOLUX_RES (caloop_wav) },
-        { "Madei",   RITMOLUX_RES (madeira_wav) },
-        { "Ago3",    RITMOLUX_RES (agocapo_wav) },
-        { "Ago4",    RITMOLUX_RES (agofun_wav) },
-        { "AgoIxe",  RITMOLUX_RES (agoixe_wav) },
-        { "AgoLow",  RITMOLUX_RES (agomar_wav) },
-        { "Agui1",   RITMOLUX_RES (aguidavi1_wav) },
-        { "Agui2",   RITMOLUX_RES (aguidavi2_wav) },
-        { "Apito1",  RITMOLUX_RES (apito_wav) },
-        { "Apito2",  RITMOLUX_RES (apito2_wav) },
-        { "BongoHi", RITMOLUX_RES (bongohi_wav) },
-        { "Cajon2",  RITMOLUX_RES (cajon2_wav) },
-        { "Cajon3",  RITMOLUX_RES (cajon3_wav) },
-        { "Zab1",    RITMOLUX_RES (zab1_wav) },
-        { "Zab2",    RITMOLUX_RES (zab2_wav) },
-        { "Hat",     RITMOLUX_RES (prato_wav) },
-        { "PanCap",  RITMOLUX_RES (pancap_wav) },
-        { "Choc",    RITMOLUX_RES (choc_wav) },
-        { "Clap2",   RITMOLUX_RES (clap2_wav) },
-        { "SDSam",   RITMOLUX_RES (sdsamba_wav) },
+        { "Surdo",   RITMOLUX_RES (surdo) },
+        { "Bdrum",   RITMOLUX_RES (bdrum) },
+        { "Tamb",    RITMOLUX_RES (tamborim) },
+        { "Pand1",   RITMOLUX_RES (pandeiro1) },
+        { "Pand2",   RITMOLUX_RES (pandeiro2) },
+        { "PanHi",   RITMOLUX_RES (panhi) },
+        { "PanL",    RITMOLUX_RES (panlow) },
+        { "Shaker",  RITMOLUX_RES (shaker) },
+        { "Cuica1",  RITMOLUX_RES (cuica1) },
+        { "Cuica2",  RITMOLUX_RES (cuica2) },
+        { "HiHat",   RITMOLUX_RES (hh) },
+        { "Cajon",   RITMOLUX_RES (cajon2) },
+        { "Claps",   RITMOLUX_RES (claps) },
+        { "Reco",    RITMOLUX_RES (reco) },
+        { "Repiq",   RITMOLUX_RES (repique) },
+        { "Trilp",   RITMOLUX_RES (triloop) },
+        { "Surdo2",  RITMOLUX_RES (surdob) },
+        { "Caixa",   RITMOLUX_RES (caixa) },
+        { "Agogo1",  RITMOLUX_RES (agogo1) },
+        { "Agogo2",  RITMOLUX_RES (agogo2) },
+        { "Atabaq",  RITMOLUX_RES (atabaq) },
+        { "Timbal",  RITMOLUX_RES (timbal) },
+        { "PanL2",   RITMOLUX_RES (panlow2) },
+        { "OpenH",   RITMOLUX_RES (openh) },
+        { "Conga1",  RITMOLUX_RES (congao) },
+        { "Conga2",  RITMOLUX_RES (congac) },
+        { "Bongo1",  RITMOLUX_RES (bongol) },
+        { "Bongo2",  RITMOLUX_RES (bongoh) },
+        { "Castan",  RITMOLUX_RES (castan) },
+        { "Snare",   RITMOLUX_RES (snare) },
+        { "Casc",    RITMOLUX_RES (casc) },
+        { "Clave",   RITMOLUX_RES (clave) },
+        { "Cowgui",  RITMOLUX_RES (cowguiro) },
+        { "Guiro",   RITMOLUX_RES (guiro) },
+        { "Alfaia",  RITMOLUX_RES (alfaia) },
+        { "BDIxexa", RITMOLUX_RES (bdixexa) },
+        { "Crash",   RITMOLUX_RES (crash) },
+        { "HHh",     RITMOLUX_RES (hhhigh) },
+        { "HHixe",   RITMOLUX_RES (hhixexa) },
+        { "HHb",     RITMOLUX_RES (hhbaiao) },
+        { "Cmar",    RITMOLUX_RES (cmar) },
+        { "Cloop",   RITMOLUX_RES (caloop) },
+        { "Madei",   RITMOLUX_RES (madeira) },
+        { "Ago3",    RITMOLUX_RES (agocapo) },
+        { "Ago4",    RITMOLUX_RES (agofun) },
+        { "AgoIxe",  RITMOLUX_RES (agoixe) },
+        { "AgoLow",  RITMOLUX_RES (agomar) },
+        { "Agui1",   RITMOLUX_RES (aguidavi1) },
+        { "Agui2",   RITMOLUX_RES (aguidavi2) },
+        { "Apito1",  RITMOLUX_RES (apito) },
+        { "Apito2",  RITMOLUX_RES (apito2) },
+        { "BongoHi", RITMOLUX_RES (bongohi) },
+        { "Cajon2",  RITMOLUX_RES (cajon2) },
+        { "Cajon3",  RITMOLUX_RES (cajon3) },
+        { "Zab1",    RITMOLUX_RES (zab1) },
+        { "Zab2",    RITMOLUX_RES (zab2) },
+        { "Hat",     RITMOLUX_RES (prato) },
+        { "PanCap",  RITMOLUX_RES (pancap) },
+        { "Choc",    RITMOLUX_RES (choc) },
+        { "Clap2",   RITMOLUX_RES (clap2) },
+        { "SDSam",   RITMOLUX_RES (sdsamba) },
         // The berimbau's three sounds: open wire, coin pressed (a tone
         // higher), and the coin's buzz.
-        { "Berim1",  RITMOLUX_RES (berimbau1_wav) },
-        { "Berim2",  RITMOLUX_RES (berimbau2_wav) },
-        { "BerimChi", RITMOLUX_RES (berimbauchi_wav) },
+        { "Berim1",  RITMOLUX_RES (berimbau1) },
+        { "Berim2",  RITMOLUX_RES (berimbau2) },
+        { "BerimChi", RITMOLUX_RES (berimbauchi) },
         // The instruments the loop sets used to stand in for with others:
         // a real triangle (open and muted) rather than hi-hats, the brush
         // rather than the snare's stick hit, the bongo player's campana
         // rather than a low agogo, maracas rather than the ganza, the
         // third surdo, and the rum's two smaller atabaques.
-        { "Triang",  RITMOLUX_RES (triang_wav) },
-        { "TriMut",  RITMOLUX_RES (trimut_wav) },
-        { "Brush",   RITMOLUX_RES (brush_wav) },
-        { "Campana", RITMOLUX_RES (campana_wav) },
-        { "Maraca",  RITMOLUX_RES (maraca_wav) },
-        { "Surdo3",  RITMOLUX_RES (surdo3_wav) },
-        { "Surdo3M", RITMOLUX_RES (surdo3m_wav) },
-        { "Rumpi",   RITMOLUX_RES (rumpi_wav) },
-        { "Le",      RITMOLUX_RES (le_wav) },
+        { "Triang",  RITMOLUX_RES (triang) },
+        { "TriMut",  RITMOLUX_RES (trimut) },
+        { "Brush",   RITMOLUX_RES (brush) },
+        { "Campana", RITMOLUX_RES (campana) },
+        { "Maraca",  RITMOLUX_RES (maraca) },
+        { "Surdo3",  RITMOLUX_RES (surdo3) },
+        { "Surdo3M", RITMOLUX_RES (surdo3m) },
+        { "Rumpi",   RITMOLUX_RES (rumpi) },
+        { "Le",      RITMOLUX_RES (le) },
         // The zabumba's thin rod on its bottom head, the forro styles'
         // answer to the mallet, which the loop sets played on the tamborim.
-        { "Bacalh",  RITMOLUX_RES (bacalh_wav) },
+        { "Bacalh",  RITMOLUX_RES (bacalh) },
     };
 
     #undef RITMOLUX_RES
@@ -194,6 +197,56 @@ namespace Catalogue
     int getNumInstruments() noexcept
     {
         return (int) std::size (instrumentTable);
+    }
+
+    int dynamicOf (float velocity) noexcept
+    {
+        if (velocity < 0.4f)
+            return soft;
+
+        return velocity < 0.8f ? medium : hard;
+    }
+
+    Strokes findStrokes (const void* defaultData)
+    {
+        Strokes strokes;
+        const auto found = std::find_if (std::begin (instrumentTable), std::end (instrumentTable),
+                                         [defaultData] (const Instrument& i) { return i.sample.data == defaultData; });
+
+        if (defaultData == nullptr || found == std::end (instrumentTable))
+            return strokes;
+
+        // The default file is the hard stroke's first take; the others are
+        // found by name: <file>_<p|m|f><take>.wav, takes counted from 1
+        // without gaps.
+        const char dynamicLetters[numDynamics] = { 'p', 'm', 'f' };
+        strokes[hard].push_back ({ found->sample.data, found->sample.size });
+
+        for (int d = 0; d < numDynamics; ++d)
+        {
+            for (int take = (d == hard ? 2 : 1); take <= maxTakes; ++take)
+            {
+                const auto resourceName = juce::String ("resource_Images_") + found->file + "_"
+                                        + dynamicLetters[d] + juce::String (take) + "_wav";
+                int size = 0;
+                const auto* data = BinaryData::getNamedResource (resourceName.toRawUTF8(), size);
+
+                if (data == nullptr)
+                    break;
+
+                strokes[(size_t) d].push_back ({ data, size });
+            }
+        }
+
+        return strokes;
+    }
+
+    Strokes findStrokes (const juce::String& name)
+    {
+        const void* data = nullptr;
+        int size = 0;
+
+        return findInstrument (name, data, size) ? findStrokes (data) : Strokes {};
     }
 
     const KitContent* findKit (int menuId) noexcept

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <vector>
 
 /** The catalogue: 24 kits and 36 loop sets, numbered for kitNumber and the
     saved state, and the instrument table that kits resolve their names
@@ -87,6 +88,41 @@ namespace Catalogue
     bool findInstrument (const juce::String& name, const void*& data, int& size) noexcept;
 
     int getNumInstruments() noexcept;
+
+    //==============================================================================
+    /** An instrument's strokes: a player strikes softly, at medium strength
+        or hard, and no two strokes alike. Each dynamic has its own recordings
+        (a soft stroke is darker, not only quieter) in one or more takes. The
+        file the table names is the hard stroke's first take, so an
+        instrument without further recordings plays it at every strength. */
+    enum Dynamic : int
+    {
+        soft = 0,
+        medium = 1,
+        hard = 2
+    };
+
+    constexpr int numDynamics = 3;
+    constexpr int maxTakes = 9;
+
+    struct SoundFile
+    {
+        const void* data = nullptr;
+        int size = 0;
+    };
+
+    /** The takes of each dynamic, indexed by Dynamic. */
+    using Strokes = std::array<std::vector<SoundFile>, numDynamics>;
+
+    /** The dynamic a stroke of this velocity (0 to 1) is played with: below
+        0.4 soft, below 0.8 medium, hard above. */
+    int dynamicOf (float velocity) noexcept;
+
+    /** The strokes of the instrument whose default file is at defaultData,
+        or of the instrument of that name; all empty for anything else (a
+        rendered loop, an unknown name). */
+    Strokes findStrokes (const void* defaultData);
+    Strokes findStrokes (const juce::String& name);
 
     /** True for the entry numbers that load something. */
     bool isEntry (int entry) noexcept;

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <map>
+#include <tuple>
 
 namespace
 {
@@ -93,18 +94,16 @@ namespace
         bool valid = false;
     };
 
-    OneShot decode (const juce::String& name)
+    OneShot decode (const Catalogue::SoundFile& file)
     {
         OneShot shot;
-        const void* data = nullptr;
-        int size = 0;
 
-        if (! Catalogue::findInstrument (name, data, size))
+        if (file.data == nullptr || file.size <= 0)
             return shot;
 
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatReader> reader (
-            wav.createReaderFor (new juce::MemoryInputStream (data, (size_t) size, false), true));
+            wav.createReaderFor (new juce::MemoryInputStream (file.data, (size_t) file.size, false), true));
 
         if (reader == nullptr || reader->lengthInSamples <= 0 || reader->numChannels == 0)
             return shot;
@@ -127,11 +126,14 @@ namespace
     }
 
     //==========================================================================
-    // A player never strikes twice the same way. Each one-shot is rendered
-    // as a few takes (the head or bar struck a little off its last spot
-    // sounds slightly higher or lower) and in two colours (a soft stroke
-    // excites fewer high partials than a hard one), and consecutive strokes
-    // of a player take turns through the takes.
+    // A player never strikes twice the same way. An instrument recorded at
+    // several dynamics plays each stroke from the recordings of its dynamic
+    // (a soft stroke on a drum is darker than a hard one, not just quieter),
+    // taking turns through their takes. On top of that each recording is
+    // rendered as a few takes of its own (the head or bar struck a little
+    // off its last spot sounds slightly higher or lower), and consecutive
+    // strokes of a player take turns through those. An instrument recorded
+    // only hard gets its soft strokes' colour from a gentle low-pass.
     constexpr int numTakes = 3;
     constexpr double takePitch[numTakes] = { 1.0, 1.011, 0.991 };
 
@@ -160,47 +162,77 @@ namespace
         }
     }
 
-    /** The takes and colours of one instrument, each made on first use:
-        the first take is the recording itself, and a dark colour starts
-        from its bright take. */
-    struct Renderings
+    /** An instrument's recordings and their renderings, each made on first
+        use: a recording's first take is the recording itself, and a dark
+        colour starts from its bright take. */
+    class Renderings
     {
-        OneShot source;
-        std::array<juce::AudioBuffer<float>, numTakes> bright, dark;
-        std::array<bool, numTakes> madeBright {}, madeDark {};
-
-        const juce::AudioBuffer<float>& brightTake (int take)
+    public:
+        explicit Renderings (const juce::String& instrument)
+            : files (Catalogue::findStrokes (instrument))
         {
-            const auto t = (size_t) take;
-
-            if (takePitch[t] == 1.0)
-                return source.audio;
-
-            if (! madeBright[t])
-            {
-                resampleInto (source.audio, takePitch[t], bright[t]);
-                madeBright[t] = true;
-            }
-
-            return bright[t];
+            hasDynamics = ! files[Catalogue::soft].empty() || ! files[Catalogue::medium].empty();
         }
 
-        const juce::AudioBuffer<float>& get (bool inDark, int take)
+        bool isValid()      { return source (Catalogue::hard, 0).valid; }
+        bool hasOwnDynamics() const noexcept { return hasDynamics; }
+
+        /** The dynamic a stroke of this level plays: its own, or the
+            nearest recorded (a louder one before a softer one). */
+        int dynamicFor (float level) const noexcept
         {
-            if (! inDark)
-                return brightTake (take);
+            const auto wanted = Catalogue::dynamicOf (level);
 
-            const auto t = (size_t) take;
+            for (const auto step : { 0, 1, -1, 2, -2 })
+                if (juce::isPositiveAndBelow (wanted + step, Catalogue::numDynamics)
+                    && ! files[(size_t) (wanted + step)].empty())
+                    return wanted + step;
 
-            if (! madeDark[t])
+            return Catalogue::hard;
+        }
+
+        int numRecordings (int dynamic) const noexcept  { return (int) files[(size_t) dynamic].size(); }
+
+        const juce::AudioBuffer<float>& get (int dynamic, int recording, bool inDark, int take)
+        {
+            auto& rendering = renderings[{ dynamic, recording, take, inDark }];
+
+            if (rendering.valid)
+                return rendering.audio;
+
+            if (inDark)
             {
-                dark[t].makeCopyOf (brightTake (take));
-                darken (dark[t]);
-                madeDark[t] = true;
+                rendering.audio.makeCopyOf (get (dynamic, recording, false, take));
+                darken (rendering.audio);
+            }
+            else if (takePitch[take] == 1.0)
+            {
+                return source (dynamic, recording).audio;
+            }
+            else
+            {
+                resampleInto (source (dynamic, recording).audio, takePitch[take], rendering.audio);
             }
 
-            return dark[t];
+            rendering.valid = true;
+            return rendering.audio;
         }
+
+    private:
+        const OneShot& source (int dynamic, int recording)
+        {
+            auto& shot = sources[{ dynamic, recording }];
+
+            if (! shot.valid && recording < numRecordings (dynamic))
+                shot = decode (files[(size_t) dynamic][(size_t) recording]);
+
+            return shot;
+        }
+
+        Catalogue::Strokes files;
+        bool hasDynamics = false;
+        std::map<std::pair<int, int>, OneShot> sources;
+        std::map<std::tuple<int, int, int, bool>, OneShot> renderings;
     };
 
     void writeLE32 (char* p, juce::uint32 v) noexcept
@@ -344,6 +376,10 @@ namespace LoopSetRenderer
         {
             Renderings* sound = nullptr;
             float left = 0.0f, right = 0.0f;
+
+            // The strokes played of each dynamic, which take turns through
+            // its recordings.
+            std::array<int, Catalogue::numDynamics> played {};
         };
 
         std::vector<std::vector<Player>> players ((size_t) numParts);
@@ -355,10 +391,7 @@ namespace LoopSetRenderer
                 auto found = shots.find (voice.instrument);
 
                 if (found == shots.end())
-                {
-                    found = shots.emplace (voice.instrument, Renderings {}).first;
-                    found->second.source = decode (voice.instrument);
-                }
+                    found = shots.emplace (voice.instrument, Renderings (voice.instrument)).first;
 
                 const auto gain = juce::Decibels::decibelsToGain (voice.gainDb);
                 players[(size_t) p].push_back ({ &found->second, gain * juce::jmin (1.0f, 1.0f - voice.pan),
@@ -405,12 +438,16 @@ namespace LoopSetRenderer
 
         for (auto& stroke : strokes)
         {
-            const auto& player = players[(size_t) stroke.part][(size_t) stroke.voice];
+            auto& player = players[(size_t) stroke.part][(size_t) stroke.voice];
+            auto& sound = *player.sound;
 
-            if (! player.sound->source.valid)
+            if (! sound.isValid())
                 continue;
 
-            const auto& audio = player.sound->get (stroke.level < softBelow, stroke.take);
+            const auto dynamic = sound.dynamicFor (stroke.level);
+            const auto recording = player.played[(size_t) dynamic]++ % sound.numRecordings (dynamic);
+            const auto inDark = ! sound.hasOwnDynamics() && stroke.level < softBelow;
+            const auto& audio = sound.get (dynamic, recording, inDark, stroke.take);
             const auto start = (int) std::lround (stroke.frame + leadIn);   // rounded per stroke, so the grid never drifts
 
             addStroke (channelOf (stroke.part, 0), audio.getReadPointer (0), audio.getNumSamples(), start, stroke.level * player.left);

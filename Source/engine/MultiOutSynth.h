@@ -212,6 +212,9 @@ public:
     juce::AudioProcessorValueTreeState valueTreeState;
     PluginParameters parameters;
     juce::AudioBuffer<float> trackBuffer;
+    /** The level each track was mixed at in the last slice (audio thread
+        only): a fader's move glides from it. */
+    std::array<float, numTracks> trackGains {};
     /** The keys held on the on-screen and computer keyboards and pressed by
         the editor's buttons, and the host's notes, shown on keyboardComponent.
         Message thread only: the audio callback gets its presses through

@@ -5,8 +5,8 @@
 
 namespace
 {
-    // Track indices: 3 to 6 go through their effect chains one at a time,
-    // 1, 2, 7 and 8 are rendered straight into the mix.
+    // Track indices: 3 to 6 go through their effect chains, 1, 2, 7 and 8
+    // straight to the mix.
     constexpr int effectTrackIndices[] = { 2, 3, 4, 5 };
     constexpr int dryTrackIndices[] = { 0, 1, 6, 7 };
 }
@@ -87,10 +87,7 @@ void MultiOutSynth::processSlice (juce::AudioBuffer<float>& buffer, int startSam
     inputs.loopLength = loopLength.load();
 
     for (size_t i = 0; i < (size_t) numTracks; ++i)
-    {
         inputs.notes[i] = currentNote[i].load();
-        inputs.volumes[i] = parameters.vol[i].load();
-    }
 
     triggerStage.process (sliceMidi, numSamples, inputs, triggerMidi);
 
@@ -124,18 +121,34 @@ void MultiOutSynth::processSlice (juce::AudioBuffer<float>& buffer, int startSam
     juce::AudioBuffer<float> mix (stereoOut ? buffer.getArrayOfWritePointers() : mixBuffer.getArrayOfWritePointers(),
                                   2, stereoOut ? startSample : 0, numSamples);
 
+    // Each track joins the mix at its fader's level, after its effects as on
+    // a mixing desk's channel, so a fader moves the sound that is playing and
+    // never what a stroke sounds like (the velocity chose that). The level
+    // glides from the last slice's over this one, so a moving fader does not
+    // click.
+    const auto mixTrack = [&] (int index)
+    {
+        auto& gain = trackGains[(size_t) index];
+        const auto target = parameters.vol[(size_t) index].load();
+
+        mix.addFromWithRamp (0, 0, trackBuffer.getReadPointer (0), numSamples, gain, target);
+        mix.addFromWithRamp (1, 0, trackBuffer.getReadPointer (1), numSamples, gain, target);
+        gain = target;
+        trackBuffer.clear (0, numSamples);
+    };
+
     for (const auto index : effectTrackIndices)
     {
         synths[(size_t) index].renderTrack (trackBuffer, triggerMidi, 0, numSamples);
         processEffectChain (index + 1, trackBuffer, numSamples);
-
-        mix.addFrom (0, 0, trackBuffer, 0, 0, numSamples);
-        mix.addFrom (1, 0, trackBuffer, 1, 0, numSamples);
-        trackBuffer.clear (0, numSamples);
+        mixTrack (index);
     }
 
     for (const auto index : dryTrackIndices)
-        synths[(size_t) index].renderTrack (mix, triggerMidi, 0, numSamples);
+    {
+        synths[(size_t) index].renderTrack (trackBuffer, triggerMidi, 0, numSamples);
+        mixTrack (index);
+    }
 
     pitchCorrector.process (mix.getWritePointer (0), mix.getWritePointer (1), numSamples, ratio);
 

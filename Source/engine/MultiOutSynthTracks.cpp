@@ -36,8 +36,30 @@ void MultiOutSynth::updateReader (int trackIndex)
     juce::BigInteger notes;
     notes.setBit (note);
 
-    juce::SynthesiserSound::Ptr sound (new TrackSound ("Voice", *reader, notes, note,
-                                                       attackSeconds, releaseSeconds, maxSampleSeconds));
+    auto trackSound = std::make_unique<TrackSound> ("Voice", *reader, notes, note,
+                                                    attackSeconds, releaseSeconds, maxSampleSeconds);
+
+    // An instrument's other strokes (its dynamics and takes) come along in
+    // the same sound; a rendered loop has none.
+    const auto strokes = Catalogue::findStrokes (sampleData[i]);
+
+    for (int dynamic = 0; dynamic < Catalogue::numDynamics; ++dynamic)
+    {
+        // The hard stroke's first take is the file just read.
+        const auto first = dynamic == Catalogue::hard ? 1 : 0;
+
+        for (size_t t = (size_t) first; t < strokes[(size_t) dynamic].size(); ++t)
+        {
+            const auto& file = strokes[(size_t) dynamic][t];
+            std::unique_ptr<juce::AudioFormatReader> takeReader (formatManager.createReaderFor (
+                std::make_unique<juce::MemoryInputStream> (file.data, (size_t) file.size, false)));
+
+            if (takeReader != nullptr)
+                trackSound->addTake (dynamic, *takeReader);
+        }
+    }
+
+    juce::SynthesiserSound::Ptr sound (trackSound.release());
 
     // The audio thread may still hold the old sound (it takes the new one at
     // its next block) and a voice may still play it; it is kept here until

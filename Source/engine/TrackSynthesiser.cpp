@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 TrackSynthesiser::~TrackSynthesiser()
 {
@@ -74,8 +75,18 @@ void TrackSynthesiser::noteOn (int midiChannel, int midiNoteNumber, float veloci
         if (voice->getCurrentlyPlayingNote() == midiNoteNumber && voice->isPlayingChannel (midiChannel))
             voice->stopNote (1.0f, true);
 
-    startVoice (findFreeVoice (sound, midiChannel, midiNoteNumber, isNoteStealingEnabled()),
-                sound, midiChannel, midiNoteNumber, velocity);
+    auto* voice = findFreeVoice (sound, midiChannel, midiNoteNumber, isNoteStealingEnabled());
+
+    // The track counts its strokes per dynamic and hands the voice the next
+    // take of the dynamic this stroke plays.
+    if (auto* trackVoice = dynamic_cast<TrackVoice*> (voice))
+        if (auto* trackSound = dynamic_cast<const TrackSound*> (sound))
+        {
+            const auto dynamic = trackSound->dynamicFor (velocity);
+            trackVoice->setNextTake (dynamic, takeCounters[(size_t) dynamic]++);
+        }
+
+    startVoice (voice, sound, midiChannel, midiNoteNumber, velocity);
 }
 
 //==============================================================================
@@ -179,29 +190,90 @@ TrackSound::TrackSound (const juce::String& soundName, juce::AudioFormatReader& 
     : juce::SamplerSound (soundName, source, notes, midiNoteForNormalPitch,
                           attackTimeSecs, releaseTimeSecs, maxSampleLengthSeconds),
       rootNote (midiNoteForNormalPitch),
-      sourceRate (source.sampleRate)
+      sourceRate (source.sampleRate),
+      maxSeconds (maxSampleLengthSeconds)
 {
     // The same rules as juce::SamplerSound's constructor, which keeps these
     // values to itself.
     if (sourceRate > 0 && source.lengthInSamples > 0 && getAudioData() != nullptr)
+    {
         length = juce::jmin ((int) source.lengthInSamples, (int) (maxSampleLengthSeconds * sourceRate));
+        takes[Catalogue::hard].push_back ({ getAudioData(), length });
+    }
 
     envelope.attack = (float) attackTimeSecs;
     envelope.release = (float) releaseTimeSecs;
 }
 
+void TrackSound::addTake (int dynamic, juce::AudioFormatReader& source)
+{
+    if (! juce::isPositiveAndBelow (dynamic, Catalogue::numDynamics) || getAudioData() == nullptr
+        || source.sampleRate != sourceRate || source.lengthInSamples <= 0 || source.numChannels == 0)
+        return;
+
+    // As juce::SamplerSound decodes its own: a few frames of silence after
+    // the end, which the interpolation of the last frame reads.
+    const auto takeLength = juce::jmin ((int) source.lengthInSamples, (int) (maxSeconds * sourceRate));
+    auto audio = std::make_unique<juce::AudioBuffer<float>> (juce::jmin (2, (int) source.numChannels), takeLength + 4);
+
+    if (! source.read (audio.get(), 0, takeLength + 4, 0, true, true))
+        return;
+
+    takes[(size_t) dynamic].push_back ({ audio.get(), takeLength });
+    extraAudio.push_back (std::move (audio));
+}
+
+int TrackSound::getNumTakes (int dynamic) const noexcept
+{
+    return juce::isPositiveAndBelow (dynamic, Catalogue::numDynamics) ? (int) takes[(size_t) dynamic].size() : 0;
+}
+
+int TrackSound::dynamicFor (float velocity) const noexcept
+{
+    const auto wanted = Catalogue::dynamicOf (velocity);
+
+    // Nearest first; of two as near, the louder.
+    for (const auto step : { 0, 1, -1, 2, -2 })
+        if (getNumTakes (wanted + step) > 0)
+            return wanted + step;
+
+    return Catalogue::hard;
+}
+
+TrackSound::Take TrackSound::getTake (int dynamic, juce::uint32 index) const noexcept
+{
+    const auto count = getNumTakes (dynamic);
+
+    if (count == 0)
+        return takes[Catalogue::hard].empty() ? Take {} : takes[Catalogue::hard].front();
+
+    return takes[(size_t) dynamic][index % (juce::uint32) count];
+}
+
 //==============================================================================
+void TrackVoice::setNextTake (int dynamic, juce::uint32 index) noexcept
+{
+    nextTakeChosen = true;
+    nextDynamic = dynamic;
+    nextTakeIndex = index;
+}
+
 void TrackVoice::startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound* s, int pitchWheelPosition)
 {
     auto* sound = dynamic_cast<const TrackSound*> (s);
     playingTrackSound = sound != nullptr;
     sustaining = false;
 
+    const auto chosen = std::exchange (nextTakeChosen, false);
+
     if (sound == nullptr)
     {
         juce::SamplerVoice::startNote (midiNoteNumber, velocity, s, pitchWheelPosition);
         return;
     }
+
+    take = chosen ? sound->getTake (nextDynamic, nextTakeIndex)
+                  : sound->getTake (sound->dynamicFor (velocity), 0);
 
     // The same expressions as JUCE's voice, so the same doubles come out.
     pitchRatio = std::pow (2.0, (midiNoteNumber - sound->getRootNote()) / 12.0)
@@ -259,7 +331,7 @@ void TrackVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
     const auto current = getCurrentlyPlayingSound();
     const auto* sound = dynamic_cast<const TrackSound*> (current.get());
 
-    if (sound == nullptr || sound->getAudioData() == nullptr || numSamples <= 0)
+    if (sound == nullptr || take.audio == nullptr || numSamples <= 0)
         return;
 
     float* outL = outputBuffer.getWritePointer (0, startSample);
@@ -272,7 +344,7 @@ void TrackVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
     else if (! adsr.isActive())
     {
         // Faded out: JUCE's voice adds zeros until the recording's end.
-        const auto length = sound->getLength();
+        const auto length = take.length;
 
         while (--numSamples >= 0)
         {
@@ -287,16 +359,16 @@ void TrackVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
     }
     else
     {
-        renderPerSample (*sound, outL, outR, numSamples);
+        renderPerSample (outL, outR, numSamples);
     }
 }
 
 void TrackVoice::renderSteady (const TrackSound& sound, float* outL, float* outR, int numSamples)
 {
-    const auto& data = *sound.getAudioData();
+    const auto& data = *take.audio;
     const float* const inL = data.getReadPointer (0);
     const float* const inR = data.getNumChannels() > 1 ? data.getReadPointer (1) : inL;
-    const auto length = sound.getLength();
+    const auto length = take.length;
 
     // At the recorded rate the position is a whole number, so the linear
     // interpolation reads one frame exactly. Frames up to and including
@@ -316,12 +388,12 @@ void TrackVoice::renderSteady (const TrackSound& sound, float* outL, float* outR
         stopNote (0.0f, false);
 }
 
-void TrackVoice::renderPerSample (const TrackSound& sound, float* outL, float* outR, int numSamples)
+void TrackVoice::renderPerSample (float* outL, float* outR, int numSamples)
 {
-    const auto& data = *sound.getAudioData();
+    const auto& data = *take.audio;
     const float* const inL = data.getReadPointer (0);
     const float* const inR = data.getNumChannels() > 1 ? data.getReadPointer (1) : nullptr;
-    const auto length = sound.getLength();
+    const auto length = take.length;
 
     // JUCE's voice, step for step.
     while (--numSamples >= 0)

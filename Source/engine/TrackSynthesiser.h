@@ -3,6 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "engine/Catalogue.h"
+
 #include <atomic>
 #include <bitset>
 
@@ -52,6 +54,11 @@ public:
     void noteOn (int midiChannel, int midiNoteNumber, float velocity) override;
     void handleSustainPedal (int midiChannel, bool isDown) override;
 
+    /** How many strokes of each dynamic this track has started: the next
+        stroke of a dynamic takes the take after the last one's, so that a
+        repeated stroke never plays the same recording twice in a row. */
+    const std::array<juce::uint32, Catalogue::numDynamics>& getTakeCounters() const noexcept { return takeCounters; }
+
     /** JUCE's, except that all-notes-off on one channel leaves the sustain
         pedals of the other channels down. JUCE's forgets them all while the
         voices on those channels still count their pedal as down: a note
@@ -77,6 +84,9 @@ private:
     /** Channels 1 to 16 whose sustain pedal is down (JUCE keeps its own
         record private). */
     std::bitset<17> pedalsDown;
+
+    // Rendering thread only.
+    std::array<juce::uint32, Catalogue::numDynamics> takeCounters {};
 };
 
 //==============================================================================
@@ -85,6 +95,13 @@ private:
     recorded pitch, its sample rate, how many frames are played and its
     envelope. Built exactly like juce::SamplerSound (same decoding, same
     length rule); its envelope is fixed at construction.
+
+    Besides that recording, which is the hard stroke's first take, it can
+    carry further recordings of the instrument: other takes of each dynamic
+    (soft, medium, hard). A voice picks one when its note starts: the
+    dynamic from the velocity, the take from the track's count of strokes.
+    All of them are decoded before the sound is handed over, so the audio
+    thread only reads.
 */
 class TrackSound : public juce::SamplerSound
 {
@@ -98,11 +115,40 @@ public:
     int getLength() const noexcept                      { return length; }
     const juce::ADSR::Parameters& getEnvelope() const noexcept { return envelope; }
 
+    /** One recording the sound plays: its audio (two channels, or one for a
+        mono file, with a few frames of silence after `length`) and the
+        frames a note plays. */
+    struct Take
+    {
+        const juce::AudioBuffer<float>* audio = nullptr;
+        int length = 0;
+    };
+
+    /** Message thread, before the sound is handed to a synthesiser: adds a
+        take of a dynamic (Catalogue::Dynamic), decoded by the constructor's
+        rules. A recording that cannot be read, or is at another rate than
+        the sound's own, is left out: a take must play at the same pitch. */
+    void addTake (int dynamic, juce::AudioFormatReader& source);
+
+    int getNumTakes (int dynamic) const noexcept;
+
+    /** The dynamic a stroke of this velocity plays: its own, or the nearest
+        one the sound has (a louder one before a softer one). */
+    int dynamicFor (float velocity) const noexcept;
+
+    /** A take of a dynamic the sound has, by index modulo its number of takes;
+        a take with no audio when the sound has none at all. */
+    Take getTake (int dynamic, juce::uint32 index) const noexcept;
+
 private:
     int rootNote;
     double sourceRate;
     int length = 0;
+    double maxSeconds;
     juce::ADSR::Parameters envelope;
+
+    std::array<std::vector<Take>, Catalogue::numDynamics> takes;
+    std::vector<std::unique_ptr<juce::AudioBuffer<float>>> extraAudio;
 };
 
 //==============================================================================
@@ -122,6 +168,11 @@ private:
 class TrackVoice : public juce::SamplerVoice
 {
 public:
+    /** Rendering thread: the take the next startNote() plays (its dynamic
+        and its index among that dynamic's takes). Without one, a note plays
+        its velocity's dynamic, first take. */
+    void setNextTake (int dynamic, juce::uint32 index) noexcept;
+
     void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int pitchWheelPosition) override;
     void stopNote (float velocity, bool allowTailOff) override;
     void renderNextBlock (juce::AudioBuffer<float>&, int startSample, int numSamples) override;
@@ -129,9 +180,13 @@ public:
 
 private:
     void renderSteady (const TrackSound&, float* outL, float* outR, int numSamples);
-    void renderPerSample (const TrackSound&, float* outL, float* outR, int numSamples);
+    void renderPerSample (float* outL, float* outR, int numSamples);
 
     bool playingTrackSound = false;
+    TrackSound::Take take;
+    bool nextTakeChosen = false;
+    int nextDynamic = Catalogue::hard;
+    juce::uint32 nextTakeIndex = 0;
     double pitchRatio = 0.0;
     double sourceSamplePosition = 0.0;
     float lgain = 0.0f, rgain = 0.0f;

@@ -38,18 +38,6 @@ namespace
 }
 
 //==============================================================================
-juce::uint8 TriggerStage::loopVelocity (float volume) noexcept
-{
-    const auto product = volume * 127.0f;
-    return product > 0.0f ? (juce::uint8) (int) juce::jmin (127.0f, product) : 0;
-}
-
-juce::uint8 TriggerStage::kitVelocity (int playedVelocity, float volume) noexcept
-{
-    const auto product = (float) playedVelocity * volume;
-    return product > 0.0f ? (juce::uint8) (int) juce::jmin (127.0f, product) : 0;
-}
-
 TriggerStage::Branch TriggerStage::chooseBranch (const Inputs& inputs) noexcept
 {
     if (inputs.stopRequested)   return Branch::stop;
@@ -129,7 +117,7 @@ TriggerStage::Branch TriggerStage::process (const juce::MidiBuffer& in, int numS
     switch (branch)
     {
         case Branch::stop:      runStop(); break;
-        case Branch::kit:       runKit (in, numSamples, inputs, out); break;
+        case Branch::kit:       runKit (in, numSamples, out); break;
         case Branch::plainLoop: runLoop (in, numSamples, inputs, false, out); break;
         case Branch::loop:      runLoop (in, numSamples, inputs, true, out); break;
         case Branch::latch:     runLatch (in, numSamples, inputs, out); break;
@@ -153,24 +141,13 @@ void TriggerStage::runStop() noexcept
     }
 }
 
-void TriggerStage::runKit (const juce::MidiBuffer& in, int numSamples, const Inputs& inputs, juce::MidiBuffer& out) noexcept
+void TriggerStage::runKit (const juce::MidiBuffer& in, int numSamples, juce::MidiBuffer& out) noexcept
 {
     for (const auto metadata : in)
     {
-        auto message = metadata.getMessage();
-        const auto position = clampPosition (metadata.samplePosition, numSamples);
-
-        if (message.isNoteOn())
-        {
-            const auto note = message.getNoteNumber();
-            const auto track = findFirstTrack (inputs, note);
-
-            if (track >= 0)
-                message = juce::MidiMessage::noteOn (message.getChannel(), note,
-                                                     kitVelocity (message.getVelocity(), inputs.volumes[(size_t) track]));
-        }
-
-        out.addEvent (message, position);
+        // A kit plays every note as struck: the velocity picks the stroke,
+        // the track's fader sets its level in the mix.
+        out.addEvent (metadata.getMessage(), clampPosition (metadata.samplePosition, numSamples));
     }
 }
 
@@ -199,8 +176,7 @@ void TriggerStage::runLoop (const juce::MidiBuffer& in, int numSamples, const In
 
             if (track >= 0)
             {
-                message = juce::MidiMessage::noteOn (message.getChannel(), note,
-                                                     loopVelocity (inputs.volumes[(size_t) track]));
+                message = juce::MidiMessage::noteOn (message.getChannel(), note, loopVelocity);
 
                 if (holdNotes)
                     bookkeeping.heldNotes[(size_t) track].add (note);
@@ -264,7 +240,7 @@ void TriggerStage::runLatch (const juce::MidiBuffer& in, int numSamples, const I
                 }
                 else
                 {
-                    message = juce::MidiMessage::noteOn (channel, note, loopVelocity (inputs.volumes[i]));
+                    message = juce::MidiMessage::noteOn (channel, note, loopVelocity);
                     bookkeeping.heldNotes[i].add (note);
                     bookkeeping.trackLatched[i] = true;
                     clocks[i].restartAt (position);
@@ -297,7 +273,7 @@ void TriggerStage::strikeHeldTracksBefore (int64_t position, const Inputs& input
         for (size_t i = 0; i < (size_t) numTracks; ++i)
         {
             if (bookkeeping.heldNotes[i].size() > 0)
-                out.addEvent (juce::MidiMessage::noteOn (retriggerChannel, inputs.notes[i], loopVelocity (inputs.volumes[i])),
+                out.addEvent (juce::MidiMessage::noteOn (retriggerChannel, inputs.notes[i], loopVelocity),
                               (int) clock.nextBoundary);
         }
     }
@@ -313,7 +289,7 @@ void TriggerStage::strikeLatchedTracksBefore (int64_t position, const Inputs& in
         for (; clock.nextBoundary < position; clock.nextBoundary += clock.length)
         {
             if (bookkeeping.trackLatched[i])
-                out.addEvent (juce::MidiMessage::noteOn (retriggerChannel, inputs.notes[i], loopVelocity (inputs.volumes[i])),
+                out.addEvent (juce::MidiMessage::noteOn (retriggerChannel, inputs.notes[i], loopVelocity),
                               (int) clock.nextBoundary);
         }
     }

@@ -45,7 +45,6 @@ public:
         bool latchMode = false;
         int loopLength = 0;             // samples; 0 or less turns retriggers off
         std::array<int, numTracks> notes {};
-        std::array<float, numTracks> volumes {};
     };
 
     /** Where the owner keeps the state that lives from block to block. */
@@ -70,13 +69,10 @@ public:
         Returns the branch taken. */
     Branch process (const juce::MidiBuffer& in, int numSamples, const Inputs& inputs, juce::MidiBuffer& out) noexcept;
 
-    /** Velocity byte of a track's trigger in the loop-set modes: the volume
-        times 127, truncated (below 1/127 gives 0, which sounds nothing). */
-    static juce::uint8 loopVelocity (float volume) noexcept;
-
-    /** Velocity byte of a kit note: the played velocity times the volume,
-        truncated. */
-    static juce::uint8 kitVelocity (int playedVelocity, float volume) noexcept;
+    /** Velocity byte of a track's trigger in the loop-set modes: a loop
+        plays as recorded, whatever the key's velocity; its fader sets its
+        level in the mix. */
+    static constexpr juce::uint8 loopVelocity = 127;
 
 private:
     /** Counts samples since the last strike for one loop and yields the
@@ -95,7 +91,7 @@ private:
     };
 
     void runStop() noexcept;
-    void runKit (const juce::MidiBuffer& in, int numSamples, const Inputs& inputs, juce::MidiBuffer& out) noexcept;
+    void runKit (const juce::MidiBuffer& in, int numSamples, juce::MidiBuffer& out) noexcept;
     void runLoop (const juce::MidiBuffer& in, int numSamples, const Inputs& inputs, bool holdNotes, juce::MidiBuffer& out) noexcept;
     void runLatch (const juce::MidiBuffer& in, int numSamples, const Inputs& inputs, juce::MidiBuffer& out) noexcept;
 

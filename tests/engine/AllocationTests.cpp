@@ -190,9 +190,11 @@ namespace
         and now and then a stop request. */
     void busyPlaying (MultiOutSynth& engine, int block, juce::MidiBuffer& midi)
     {
+        // Struck at every strength, so that kits' strokes move between
+        // their dynamics and takes.
         if (block % 7 == 0)
             for (int i = 0; i < 8; ++i)
-                midi.addEvent (on (notes[i]), (i * 37) % 500);
+                midi.addEvent (on (notes[i], 1 + (block * 5 + i * 41) % 127), (i * 37) % 500);
 
         if (block % 7 == 3)
             for (int i = 0; i < 8; ++i)
@@ -227,11 +229,15 @@ namespace
         p.notch = 5000.0f;
     }
 
-    enum class Mode { kit, plainLoop, loop, latch };
+    enum class Mode { kit, layeredKit, plainLoop, loop, latch };
 
     void setMode (MultiOutSynth& engine, Mode mode)
     {
-        engine.kitNumber = mode == Mode::kit ? 1 : 2;
+        // The samba kit whose drums are recorded at three strengths.
+        if (mode == Mode::layeredKit)
+            engine.applyKitMenuChoice (2);
+
+        engine.kitNumber = mode == Mode::kit ? 1 : mode == Mode::layeredKit ? engine.kitNumber.load() : 2;
         engine.loopMode = mode == Mode::loop || mode == Mode::latch;
         engine.latchMode = mode == Mode::latch;
 
@@ -272,6 +278,7 @@ TEST (Allocation, NoneInAnyModeOnceWarmedUp)
 
     const Case cases[] = {
         { "kit",                           Mode::kit,       false, 512,  2 },
+        { "kit of layered drums",          Mode::layeredKit, true, 512,  2 },
         { "plain loop",                    Mode::plainLoop, false, 512,  2 },
         { "LOOP",                          Mode::loop,      false, 512,  2 },
         { "LATCH",                         Mode::latch,     false, 512,  2 },

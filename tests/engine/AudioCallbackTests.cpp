@@ -24,8 +24,9 @@ namespace
         std::vector<std::unique_ptr<juce::MemoryBlock>> sounds;
     };
 
-    // Velocity 101 (0.8 x 127) at the default master level 0.75.
-    const float struckLevel = 101.0f / 127.0f * 0.75f;
+    // A loop-set track strikes at full strength: its fader (0.8) and the
+    // default master level (0.75) set the level.
+    const float struckLevel = 0.8f * 0.75f;
 }
 
 TEST (AudioCallback, StruckTrackIsHeardFromItsSampleOn)
@@ -52,10 +53,36 @@ TEST (AudioCallback, UnknownNotesAndSilentVolumesSoundNothing)
 {
     EngineRig rig;
     rig.useImpulse (0);
-    rig.engine.parameters.vol[0] = 0.0078f;
+    rig.engine.parameters.vol[0] = 0.0f;
+    render (rig.engine, 512, 512);     // the fader glides down over a block
 
     const auto out = render (rig.engine, 1024, 512, { { 10, on (1, 36, 127) }, { 20, on (1, 61, 127) } });
     EXPECT_TRUE (samplesAbove (out, 0, 0.0f).empty());
+}
+
+TEST (AudioCallback, AFaderSetsTheLevelOfWhatPlaysAndGlidesThere)
+{
+    // Track 1 (straight to the mix) and track 3 (through its effect path)
+    // hold a steady 0.5 for a second.
+    for (const auto trackIndex : { 0, 2 })
+    {
+        EngineRig rig;
+        rig.sounds.push_back (std::make_unique<juce::MemoryBlock> (makeWav (std::vector<float> (44100, 0.5f), 44100.0)));
+        loadTrack (rig.engine, trackIndex, *rig.sounds.back());
+        const auto note = rig.engine.currentNote[(size_t) trackIndex].load();
+
+        const auto struck = render (rig.engine, 512, 512, { { 0, on (1, note, 30) } });
+        EXPECT_NEAR (struck.getSample (0, 100), 0.5f * struckLevel, 1.0e-5f) << "track " << trackIndex + 1;
+
+        // Halved while it plays: over the next block the level glides there,
+        // and then stays.
+        rig.engine.parameters.vol[(size_t) trackIndex] = 0.4f;
+        const auto after = render (rig.engine, 1024, 512);
+
+        EXPECT_NEAR (after.getSample (1, 0), 0.5f * struckLevel, 2.0e-3f) << "track " << trackIndex + 1;
+        EXPECT_NEAR (after.getSample (1, 256), 0.75f * 0.5f * struckLevel, 2.0e-3f) << "track " << trackIndex + 1;
+        EXPECT_NEAR (after.getSample (1, 700), 0.5f * 0.5f * struckLevel, 1.0e-5f) << "track " << trackIndex + 1;
+    }
 }
 
 TEST (AudioCallback, KeyboardStateNotesAreMerged)

@@ -305,3 +305,90 @@ TEST (TrackSynthesiser, ASoundIsReplacedWithoutWaitingForTheAudioThread)
     EXPECT_TRUE (engine.synths[0].getVoice (0)->isPlayingChannel (1));
     EXPECT_EQ (engine.synths[0].getVoice (0)->getCurrentlyPlayingSound().get(), engine.sounds[0].get());
 }
+
+namespace
+{
+    /** A reader of a one-sample recording whose value names it. */
+    std::unique_ptr<juce::AudioFormatReader> namedRecording (juce::MemoryBlock& storage, float value, double rate = 44100.0)
+    {
+        storage = makeWav ({ value, 0.0f, 0.0f, 0.0f }, rate);
+        return std::unique_ptr<juce::AudioFormatReader> (juce::WavAudioFormat().createReaderFor (
+            new juce::MemoryInputStream (storage, false), true));
+    }
+
+    /** A track of two voices playing a sound with the given takes per
+        dynamic (the hard stroke's first take is the sound's own recording). */
+    struct LayeredTrack
+    {
+        explicit LayeredTrack (const std::array<std::vector<float>, Catalogue::numDynamics>& takes)
+        {
+            juce::BigInteger notes;
+            notes.setBit (60);
+            juce::MemoryBlock storage;
+            auto own = namedRecording (storage, takes[Catalogue::hard].front());
+            auto sound = std::make_unique<TrackSound> ("layered", *own, notes, 60, 0.0, 0.1, 1.0);
+
+            for (int d = 0; d < Catalogue::numDynamics; ++d)
+                for (size_t t = (d == Catalogue::hard ? 1 : 0); t < takes[(size_t) d].size(); ++t)
+                    sound->addTake (d, *namedRecording (storage, takes[(size_t) d][t]));
+
+            // Another rate would play at another pitch: never a take.
+            sound->addTake (Catalogue::soft, *namedRecording (storage, 0.9f, 48000.0));
+
+            layered = sound.get();
+            synth.setCurrentPlaybackSampleRate (44100.0);
+            synth.addVoice (new TrackVoice());
+            synth.addVoice (new TrackVoice());
+            synth.setTrackSound (juce::SynthesiserSound::Ptr (sound.release()));
+        }
+
+        /** Strikes once and returns the recording heard, by its value. */
+        float strike (float velocity)
+        {
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, velocity), 0);
+            juce::AudioBuffer<float> audio (2, 8);
+            audio.clear();
+            synth.renderTrack (audio, midi, 0, audio.getNumSamples());
+            return audio.getSample (0, 0) / juce::MidiMessage::floatValueToMidiByte (velocity) * 127.0f;
+        }
+
+        TrackSynthesiser synth;
+        const TrackSound* layered = nullptr;
+    };
+}
+
+TEST (TrackSound, TheVelocityPicksTheDynamicAndRepeatedStrokesTakeTurns)
+{
+    struct Case
+    {
+        const char* what;
+        std::array<std::vector<float>, Catalogue::numDynamics> takes;   // soft, medium, hard
+        std::vector<float> velocities;
+        std::vector<float> heard;
+    };
+
+    const Case cases[] = {
+        { "three dynamics",
+          { { { 0.5f }, { 0.3f, 0.4f }, { 0.1f, 0.2f } } },
+          { 1.0f, 1.0f, 1.0f, 0.6f, 0.6f, 0.2f, 0.2f, 0.79f, 0.8f },
+          { 0.1f, 0.2f, 0.1f, 0.3f, 0.4f, 0.5f, 0.5f, 0.3f, 0.2f } },
+        { "no medium: the louder neighbour",
+          { { { 0.5f }, {}, { 0.1f } } },
+          { 0.6f, 0.39f, 1.0f },
+          { 0.1f, 0.5f, 0.1f } },
+        { "hard only",
+          { { {}, {}, { 0.1f } } },
+          { 0.1f, 0.5f, 1.0f },
+          { 0.1f, 0.1f, 0.1f } },
+    };
+
+    for (auto& c : cases)
+    {
+        LayeredTrack track (c.takes);
+        EXPECT_EQ (track.layered->getNumTakes (Catalogue::soft), (int) c.takes[Catalogue::soft].size()) << c.what;
+
+        for (size_t i = 0; i < c.velocities.size(); ++i)
+            EXPECT_NEAR (track.strike (c.velocities[i]), c.heard[i], 2.0e-3f) << c.what << ", stroke " << i;
+    }
+}

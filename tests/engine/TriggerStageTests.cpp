@@ -59,7 +59,7 @@ namespace
         return "?";
     }
 
-    /** A stage with its own bookkeeping and the factory notes at volume 0.8. */
+    /** A stage with its own bookkeeping and the factory notes. */
     struct StageRig
     {
         std::array<bool, 8> latched {};
@@ -73,7 +73,6 @@ namespace
         explicit StageRig (Mode mode = Mode::loop)
         {
             inputs.notes = { 36, 38, 40, 41, 43, 45, 47, 48 };
-            inputs.volumes.fill (0.8f);
             inputs.loopLength = 205535;
             setMode (mode);
         }
@@ -159,7 +158,6 @@ TEST (TriggerStage, RewritesEachEventAsItsModeSays)
     struct Case
     {
         Mode mode;
-        float volumeOfTrack2;
         juce::MidiMessage in;
         std::optional<juce::MidiMessage> expected;   // none: the event is dropped
     };
@@ -168,41 +166,35 @@ TEST (TriggerStage, RewritesEachEventAsItsModeSays)
     const auto pitchWheel = juce::MidiMessage::pitchWheel (4, 9000);
 
     const Case cases[] = {
-        // Kit: the played velocity times the volume, truncated.
-        { Mode::kit,           0.8f,    on (1, 38, 100), on (1, 38, 80) },
-        { Mode::kitNumberZero, 0.8f,    on (1, 38, 100), on (1, 38, 80) },
-        { Mode::kit,           0.5f,    on (9, 38, 127), on (9, 38, 63) },
-        { Mode::kit,           0.005f,  on (1, 38, 100), on (1, 38, 0) },
-        // Loop set: the volume times 127, whatever the played velocity.
-        { Mode::plainLoop,     0.8f,    on (3, 38, 20),  on (3, 38, 101) },
-        { Mode::loop,          0.8f,    on (1, 38, 127), on (1, 38, 101) },
-        { Mode::latch,         0.8f,    on (1, 38, 1),   on (1, 38, 101) },
-        { Mode::plainLoop,     1.0f,    on (1, 38, 1),   on (1, 38, 127) },
-        // Below 1/127 the note-on carries velocity 0: the track stays silent.
-        { Mode::plainLoop,     0.0078f, on (1, 38, 100), on (1, 38, 0) },
-        { Mode::loop,          0.0078f, on (1, 38, 100), on (1, 38, 0) },
-        { Mode::latch,         0.0078f, on (1, 38, 100), on (1, 38, 0) },
+        // Kit: as played (the velocity picks the stroke; the fader is a
+        // gain in the mix).
+        { Mode::kit,           on (1, 38, 100), on (1, 38, 100) },
+        { Mode::kitNumberZero, on (1, 38, 100), on (1, 38, 100) },
+        { Mode::kit,           on (9, 38, 3),   on (9, 38, 3) },
+        // Loop set: full strength, whatever the played velocity.
+        { Mode::plainLoop,     on (3, 38, 20),  on (3, 38, 127) },
+        { Mode::loop,          on (1, 38, 100), on (1, 38, 127) },
+        { Mode::latch,         on (1, 38, 1),   on (1, 38, 127) },
         // Notes of no track, and everything that is not a note, pass.
-        { Mode::kit,           0.8f,    on (1, 60, 77),  on (1, 60, 77) },
-        { Mode::plainLoop,     0.8f,    on (1, 60, 77),  on (1, 60, 77) },
-        { Mode::loop,          0.8f,    on (1, 60, 77),  on (1, 60, 77) },
-        { Mode::latch,         0.8f,    on (1, 60, 77),  on (1, 60, 77) },
-        { Mode::kit,           0.8f,    controller,      controller },
-        { Mode::loop,          0.8f,    pitchWheel,      pitchWheel },
-        { Mode::latch,         0.8f,    controller,      controller },
+        { Mode::kit,           on (1, 60, 77),  on (1, 60, 77) },
+        { Mode::plainLoop,     on (1, 60, 77),  on (1, 60, 77) },
+        { Mode::loop,          on (1, 60, 77),  on (1, 60, 77) },
+        { Mode::latch,         on (1, 60, 77),  on (1, 60, 77) },
+        { Mode::kit,           controller,      controller },
+        { Mode::loop,          pitchWheel,      pitchWheel },
+        { Mode::latch,         controller,      controller },
         // Note-offs pass, except in LATCH, which drops every one.
-        { Mode::kit,           0.8f,    off (1, 38),     off (1, 38) },
-        { Mode::plainLoop,     0.8f,    off (2, 38),     off (2, 38) },
-        { Mode::loop,          0.8f,    off (1, 38),     off (1, 38) },
-        { Mode::latch,         0.8f,    off (5, 38),     {} },
-        { Mode::latch,         0.8f,    off (1, 60),     {} },
-        { Mode::latch,         0.8f,    on (1, 60, 0),   {} },
+        { Mode::kit,           off (1, 38),     off (1, 38) },
+        { Mode::plainLoop,     off (2, 38),     off (2, 38) },
+        { Mode::loop,          off (1, 38),     off (1, 38) },
+        { Mode::latch,         off (5, 38),     {} },
+        { Mode::latch,         off (1, 60),     {} },
+        { Mode::latch,         on (1, 60, 0),   {} },
     };
 
     for (auto& c : cases)
     {
         StageRig rig (c.mode);
-        rig.inputs.volumes[1] = c.volumeOfTrack2;
 
         std::vector<Event> expected;
 
@@ -210,13 +202,13 @@ TEST (TriggerStage, RewritesEachEventAsItsModeSays)
             expected.push_back (Event (17, *c.expected));
 
         EXPECT_EQ (rig.run ({ Event (17, c.in) }), expected)
-            << nameOf (c.mode) << ": " << c.in.getDescription() << " at volume " << c.volumeOfTrack2;
+            << nameOf (c.mode) << ": " << c.in.getDescription();
     }
 }
 
 TEST (TriggerStage, TwoTracksOnOneNote)
 {
-    // Tracks 1 and 2 both answer to note 38; track 1 at 0.5, track 2 at 0.8.
+    // Tracks 1 and 2 both answer to note 38.
     struct Case
     {
         Mode mode;
@@ -226,17 +218,16 @@ TEST (TriggerStage, TwoTracksOnOneNote)
     };
 
     const Case cases[] = {
-        { Mode::kit,       50,  false, false, {} },          // the first track's volume
-        { Mode::plainLoop, 63,  false, false, {} },
-        { Mode::loop,      63,  true,  false, { 63 } },      // only the first is held; its strike reaches both
-        { Mode::latch,     101, true,  true,  { 63, 101 } }, // both toggle; the event says what the last did
+        { Mode::kit,       100, false, false, {} },
+        { Mode::plainLoop, 127, false, false, {} },
+        { Mode::loop,      127, true,  false, { 127 } },      // only the first is held; its strike reaches both
+        { Mode::latch,     127, true,  true,  { 127, 127 } }, // both toggle, and both repeat
     };
 
     for (auto& c : cases)
     {
         StageRig rig (c.mode);
         rig.inputs.notes[0] = 38;
-        rig.inputs.volumes[0] = 0.5f;
         rig.inputs.loopLength = 1000;
 
         EXPECT_EQ (rig.run ({ Event (0, on (2, 38, 100)) }), std::vector<Event> { Event (0, on (2, 38, c.expectedVelocity)) })
@@ -276,7 +267,7 @@ TEST (TriggerStage, LatchTogglesAndKeyReleasesChangeNothing)
 {
     StageRig rig (Mode::latch);
 
-    EXPECT_EQ (rig.run ({ Event (5, on (1, 40, 60)) }), std::vector<Event> { Event (5, on (1, 40, 101)) });
+    EXPECT_EQ (rig.run ({ Event (5, on (1, 40, 60)) }), std::vector<Event> { Event (5, on (1, 40, 127)) });
     EXPECT_TRUE (rig.latched[2]);
     EXPECT_TRUE (rig.held[2].contains (40));
 
@@ -305,7 +296,7 @@ TEST (TriggerStage, ATrackOnAnyNoteLatchesAndKeyReleasesNeverReachIt)
         EXPECT_TRUE (rig.latched[3]);
 
         // Struck again at its next boundary; the next press stops it.
-        EXPECT_EQ (rig.run ({}, 1024), std::vector<Event> { Event (2000 - 1024, on (1, note, 101)) }) << note;
+        EXPECT_EQ (rig.run ({}, 1024), std::vector<Event> { Event (2000 - 1024, on (1, note, 127)) }) << note;
         EXPECT_EQ (rig.run ({ Event (7, on (1, note, 100)) }), std::vector<Event> { Event (7, off (1, note)) });
         EXPECT_FALSE (rig.latched[3]);
     }
