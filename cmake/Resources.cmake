@@ -1,4 +1,4 @@
-# Embeds the files of Images/ into the program as read-only arrays: the 101
+# Embeds the files of Images/ into the program as read-only arrays: the 103
 # listed below, and every further dynamic or take of a one-shot.
 #
 # JUCE's binary-data generator names each array after its file name alone, so
@@ -22,8 +22,8 @@ set(RITMOLUX_RESOURCE_FILES
     cuica1.wav cuica2.wav guiro.wav hh.wav hhbaiao.wav hhhigh.wav hhixexa.wav
     le.wav madeira.wav maraca.wav muz4bac.wav muz4caixa.wav muz4full.wav muz4hh.wav muz4rep.wav
     muz4surdo.wav muz4timb.wav openh.wav pancap.wav pandeiro1.wav
-    pandeiro2.wav panhi.wav panlow.wav panlow2.wav prato.wav reco.wav
-    repique.wav rumpi.wav sdsamba.wav shaker.wav snare.wav surdo.wav surdob.wav surdo3.wav surdo3m.wav
+    pandeiro2.wav panhi.wav panlow.wav panlow2.wav prato.wav pratoc.wav reco.wav
+    repique.wav rumpi.wav sdsamba.wav shaker.wav snare.wav surdo.wav surdob.wav surdobm.wav surdo3.wav surdo3m.wav
     tamborim.wav timbal.wav triang.wav triloop.wav trimut.wav zab1.wav zab2.wav)
 
 set(RITMOLUX_IMAGES_DIR "${CMAKE_CURRENT_SOURCE_DIR}/Images" CACHE PATH "Folder holding the resource files to embed")

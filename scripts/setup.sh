@@ -15,6 +15,10 @@ packages=(
     # The General MIDI bank (MIT) whose drum recordings the sample generator
     # layers into some sounds; the test that regenerates Images/ needs it.
     fluid-soundfont-gm
+    # The bank (its drumline recordings are CC0) of the bateria's drums:
+    # surdos, caixa, repique and pratos at three dynamics; the same test
+    # needs it.
+    musescore-general-soundfont-lossless
     # End-to-end and plug-in host checks (tests/e2e): a JACK server and its
     # tools (jack_rec, jack_midiseq, jack_transport), the LV2 host, window
     # automation, and numpy for the recordings.

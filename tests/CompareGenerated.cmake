@@ -5,10 +5,11 @@
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
 
-# The sounds take recordings from the General MIDI bank SOUNDFONT.
-execute_process(COMMAND "${SOUNDS}" --sf2 "${SOUNDFONT}" "${OUT}" RESULT_VARIABLE rc)
+# The sounds take recordings from the General MIDI bank SOUNDFONT and the
+# drumline bank DRUMLINE.
+execute_process(COMMAND "${SOUNDS}" --sf2 "${SOUNDFONT}" --musescore "${DRUMLINE}" "${OUT}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${SOUNDS} --sf2 ${SOUNDFONT} failed with ${rc}")
+    message(FATAL_ERROR "${SOUNDS} --sf2 ${SOUNDFONT} --musescore ${DRUMLINE} failed with ${rc}")
 endif()
 execute_process(COMMAND "${PICTURES}" "${OUT}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -17,8 +18,8 @@ endif()
 
 file(GLOB generated RELATIVE "${OUT}" "${OUT}/*")
 list(LENGTH generated count)
-if(NOT count EQUAL 99)
-    message(FATAL_ERROR "expected 80 sounds and 19 pictures, the generators wrote ${count} files")
+if(NOT count EQUAL 146)
+    message(FATAL_ERROR "expected 127 sounds (82 and the further dynamics and takes of 9 of them) and 19 pictures, the generators wrote ${count} files")
 endif()
 
 set(mismatches)

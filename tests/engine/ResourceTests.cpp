@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -38,7 +40,7 @@ namespace
         { "bongohi", 29820, 2, 44100, 7444 },
         { "bongol", 33120, 2, 44100, 8269 },
         { "brush", 52964, 2, 44100, 13230 },
-        { "caixa", 15732, 2, 44100, 3922 },
+        { "caixa", 52964, 2, 44100, 13230 },
         { "cajon2", 37036, 2, 44100, 9248 },
         { "cajon3", 36140, 2, 44100, 9024 },
         { "caloop", 49552, 2, 44100, 12377 },
@@ -49,7 +51,7 @@ namespace
         { "clap2", 42500, 2, 44100, 10614 },
         { "claps", 60196, 2, 44100, 15038 },
         { "clave", 21720, 2, 44100, 5410 },
-        { "cmar", 13862, 1, 44100, 6909 },
+        { "cmar", 26504, 1, 44100, 13230 },
         { "congac", 23674, 2, 44100, 5512 },
         { "congao", 45726, 2, 44100, 11025 },
         { "cowguiro", 92924, 2, 44100, 23211 },
@@ -78,17 +80,19 @@ namespace
         { "panhi", 36376, 2, 44100, 8689 },
         { "panlow", 44180, 2, 44100, 11025 },
         { "panlow2", 51398, 2, 44100, 12416 },
-        { "prato", 42820, 2, 44100, 10694 },
+        { "prato", 441044, 2, 44100, 110250 },
+        { "pratoc", 61784, 2, 44100, 15435 },
         { "reco", 54094, 2, 44100, 13090 },
         { "repique", 72190, 2, 44100, 17614 },
         { "rumpi", 70604, 2, 44100, 17640 },
         { "sdsamba", 76136, 2, 44100, 19023 },
         { "shaker", 20538, 1, 44100, 10247 },
         { "snare", 54694, 2, 44100, 13240 },
-        { "surdo", 70100, 1, 44100, 35028 },
-        { "surdob", 156758, 2, 44100, 38756 },
-        { "surdo3", 176444, 2, 44100, 44100 },
-        { "surdo3m", 35324, 2, 44100, 8820 },
+        { "surdo", 114704, 1, 44100, 57330 },
+        { "surdob", 195774, 2, 44100, 48510 },
+        { "surdobm", 52964, 2, 44100, 13230 },
+        { "surdo3", 158804, 2, 44100, 39690 },
+        { "surdo3m", 44144, 2, 44100, 11025 },
         { "tamborim", 19562, 1, 44100, 9759 },
         { "timbal", 40546, 1, 44100, 20251 },
         { "triang", 264644, 2, 44100, 66150 },
@@ -146,7 +150,8 @@ namespace
 
 TEST (Resources, EveryFileOfTheSetIsEmbeddedWithItsByteCount)
 {
-    EXPECT_EQ (BinaryData::namedResourceListSize, 101);
+    // The listed files and the further dynamics and takes of nine drums.
+    EXPECT_EQ (BinaryData::namedResourceListSize, 103 + 9 * 5);
 
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
     {
@@ -191,6 +196,48 @@ TEST (Resources, EveryRecordingDecodesAsSixteenBitPcmOfItsListedShape)
         EXPECT_EQ (reader->lengthInSamples, (juce::int64) row.frames);
         EXPECT_LT ((double) reader->lengthInSamples / reader->sampleRate, 7.0) << "longer than the sampler keeps";
     }
+}
+
+// A one-shot's further dynamics and takes (<name>_<p|m|f><n>.wav) belong to a
+// listed one-shot and share its channels and rate, so the player can swap
+// them stroke by stroke; <name>.wav is itself the hard first take, so there
+// is never an <name>_f1.wav.
+TEST (Resources, FurtherStrokesMatchTheirOneShot)
+{
+    juce::WavAudioFormat wav;
+    int further = 0;
+
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+    {
+        const juce::String resource (BinaryData::namedResourceList[i]);
+        if (! resource.endsWith ("_wav"))
+            continue;
+
+        const auto stem = resource.fromFirstOccurrenceOf ("resource_Images_", false, false).dropLastCharacters (4);
+        const auto suffix = stem.fromLastOccurrenceOf ("_", false, false);
+        if (suffix.length() != 2 || ! juce::String ("pmf").containsChar (suffix[0])
+            || ! juce::CharacterFunctions::isDigit (suffix[1]) || suffix[1] == '0')
+            continue;
+
+        SCOPED_TRACE (stem);
+        ++further;
+        EXPECT_NE (suffix, "f1");
+
+        const auto base = stem.upToLastOccurrenceOf ("_", false, false);
+        const auto* row = std::find_if (std::begin (wavTable), std::end (wavTable),
+                                        [&] (const WavRow& r) { return base == r.name; });
+        ASSERT_NE (row, std::end (wavTable)) << "no one-shot " << base;
+
+        const auto embedded = findEmbedded (resource);
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (
+            new juce::MemoryInputStream (embedded.data, (size_t) embedded.size, false), true));
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->bitsPerSample, 16u);
+        EXPECT_EQ ((int) reader->numChannels, row->channels);
+        EXPECT_EQ ((int) reader->sampleRate, row->rate);
+    }
+
+    EXPECT_EQ (further, 9 * 5);
 }
 
 TEST (Resources, PicturesDecodeAtTheirListedSizes)

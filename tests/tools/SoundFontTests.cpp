@@ -177,11 +177,46 @@ TEST(SoundFont, RefusesDamagedOrMissingFilesWithTheirName) {
             EXPECT_NE(std::string(e.what()).find(label), std::string::npos) << e.what();
         }
     }
+    // A missing bank is named with what installs it: the default hint, or
+    // the caller's for another bank.
+    const std::vector<std::pair<std::string, std::string>> missing = {
+        {"", "fluid-soundfont-gm"},
+        {"apt-get install musescore-general-soundfont-lossless", "musescore-general-soundfont-lossless"},
+    };
+    for (const auto& [hint, package] : missing) {
+        try {
+            if (hint.empty())
+                snd::SoundFont::load("no/such/bank.sf2");
+            else
+                snd::SoundFont::load("no/such/bank.sf2", hint);
+            ADD_FAILURE() << "a missing file was accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("no/such/bank.sf2"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(package), std::string::npos) << e.what();
+        }
+    }
+}
+
+// A sample is reachable by its name whether or not a zone plays it, as it
+// lies in the pool: its own frames, root key and correction, none of the
+// zone's offsets or tuning.
+TEST(SoundFont, FindsASampleByNameWithoutItsZones) {
+    const snd::SoundFont sf = snd::SoundFont::parse(tinyBank(), "tiny");
+    const snd::Sf2Note b = sf.sample("B");
+    EXPECT_EQ(b.sample.name, "B");
+    ASSERT_EQ(b.frames.size(), 20u);
+    EXPECT_EQ(b.frames.front(), 200);
+    EXPECT_EQ(b.frames.back(), 219);
+    EXPECT_EQ(b.rootKey, 60);
+    EXPECT_DOUBLE_EQ(b.tuneCents, -7.0);
+    EXPECT_DOUBLE_EQ(b.attenuationDb, 0.0);
+    EXPECT_NEAR(b.pitchRatio(b.rootKey), std::pow(2.0, -7.0 / 1200.0), 1e-12);
     try {
-        snd::SoundFont::load("no/such/bank.sf2");
-        ADD_FAILURE() << "a missing file was accepted";
+        sf.sample("C");
+        ADD_FAILURE() << "an unknown sample was found";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("no/such/bank.sf2"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("'C'"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("tiny"), std::string::npos) << e.what();
     }
 }
 

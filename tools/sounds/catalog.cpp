@@ -5,6 +5,7 @@
 #include "synth.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <stdexcept>
 
@@ -37,10 +38,72 @@ struct Recipe {
 // shakers and the clashed plates, recorded narrower, get more.
 constexpr double kRecordedWide = 0.2;
 constexpr double kRecordedShaker = 0.5;
+// The drumline's cymbals were recorded in mono: their whole image comes
+// from the decorrelated band.
+constexpr double kMonoCymbal = 0.75;
+
+// The bateria's drums recorded at three dynamics, two takes each: the file
+// <base>.wav is the hard stroke's first take, <base>_<p|m|f><n>.wav the
+// others. Every one has the base's format (the further ones the plain
+// layout) and its loudness: the player's velocity makes soft strokes quiet,
+// the files differ in colour.
+struct Layered {
+    const char* base;
+    std::function<Buf(const Ctx&, Dyn, int)> make;
+    double pan;
+    const char* what;
+    int channels;
+    uint32_t frames;
+    Layout layout;
+    uint32_t extraBytes;
+    double fadeMs = 0;
+    double width = 0.2;
+    double widthFrom = 1500;
+    bool wide = false;
+};
+
+const std::vector<Layered>& layered() {
+    using C = const Ctx&;
+    static const std::vector<Layered> l = {
+        {"caixa", [](C c, Dyn d, int t) { return drumlineCaixa(c, d, t); }, -0.15,
+         "Caixa, samba snare drum, single stroke", 2, 13230, Layout::Plain, 0},
+        {"cmar", [](C c, Dyn d, int t) { return drumlineSurdo(c, SurdoDrum::First, true, d, t); }, 0,
+         "Surdo de marcacao, muted stroke", 1, 13230, Layout::Plain, 0},
+        {"prato", [](C c, Dyn d, int t) { return drumlinePrato(c, d, t); }, -0.2, "Prato, clashed hand cymbals", 2,
+         110250, Layout::Plain, 0, 450, kMonoCymbal, 400, true},
+        {"repique", [](C c, Dyn d, int t) { return drumlineRepique(c, d, t); }, 0.2, "Repique, rim stroke", 2, 17614,
+         Layout::IXml, 1682},
+        {"surdo", [](C c, Dyn d, int t) { return drumlineSurdo(c, SurdoDrum::First, false, d, t); }, 0,
+         "Surdo de primeira, open stroke", 1, 57330, Layout::Plain, 0},
+        {"surdo3", [](C c, Dyn d, int t) { return drumlineSurdo(c, SurdoDrum::Third, false, d, t); }, 0.15,
+         "Surdo de terceira, the highest surdo, open stroke", 2, 39690, Layout::Plain, 0},
+        {"surdo3m", [](C c, Dyn d, int t) { return drumlineSurdo(c, SurdoDrum::Third, true, d, t); }, 0.15,
+         "Surdo de terceira, muted stroke", 2, 11025, Layout::Plain, 0},
+        {"surdob", [](C c, Dyn d, int t) { return drumlineSurdo(c, SurdoDrum::Second, false, d, t); }, 0.05,
+         "Surdo de segunda, a tone higher, open stroke", 2, 48510, Layout::IXml, 1682},
+        {"surdobm", [](C c, Dyn d, int t) { return drumlineSurdo(c, SurdoDrum::Second, true, d, t); }, 0.05,
+         "Surdo de segunda, muted stroke", 2, 13230, Layout::Plain, 0},
+    };
+    return l;
+}
+
+// The further strokes of a layered sound, by file-name suffix.
+struct Further {
+    const char* suffix;
+    Dyn dyn;
+    int take;
+    const char* what;
+};
+const Further kFurther[] = {
+    {"_p1", Dyn::Soft, 1, ", soft stroke"},   {"_p2", Dyn::Soft, 2, ", soft stroke, second take"},
+    {"_m1", Dyn::Medium, 1, ", medium stroke"}, {"_m2", Dyn::Medium, 2, ", medium stroke, second take"},
+    {"_f2", Dyn::Hard, 2, ", second take"},
+};
 
 const std::vector<Recipe>& recipes() {
     using C = const Ctx&;
-    static const std::vector<Recipe> r = {
+    static const std::vector<Recipe> r = [] {
+        std::vector<Recipe> v = {
         // Agogo pairs: 1/2 a fourth apart, capo/fun a fourth apart, ixe/mar a fifth.
         {"agocapo", [](C c) { return agogo(c, 1400, 0.7, 1.0); }, -0.3, 0, 0, 0, "Agogo, capoeira high bell, open ring", 0.35, 2000},
         {"agofun", [](C c) { return agogo(c, 1050, 0.6, 0.9); }, -0.3, 0, 0, 0, "Agogo, low bell, open ring", 0.35, 2000},
@@ -64,10 +127,8 @@ const std::vector<Recipe>& recipes() {
         {"bongohi", [](C c) { return bongo(c, 680, Stroke::Slap); }, 0.2, 0, 0, 0, "Bongo, high drum, fingertip slap"},
         {"bongol", [](C c) { return bongo(c, 400, Stroke::Open); }, 0.1, 0, 0, 0, "Bongo, low drum (hembra), open tone"},
                 {"brush", [](C c) { return brush(c); }, -0.1, 0, 0, 0, "Brush on the snare drum, soft tap with a short sweep"},
-{"caixa", [](C c) { return caixa(c, 235, 0.08); }, -0.15, 0, 0, 0, "Caixa, samba snare drum, single stroke"},
         {"cajon2", [](C c) { return cajon(c, Stroke::Open); }, 0, 0, 0, 0, "Cajon, bass stroke"},
         {"cajon3", [](C c) { return cajon(c, Stroke::Slap); }, 0, 0, 0, 0, "Cajon, slap with snare buzz"},
-        {"caloop", [](C c) { return caixaFigure(c); }, -0.15, 0, 0, 0, "Caixa pick-up figure at 103 BPM"},
                 {"campana", [](C c) { return campana(c); }, -0.2, 0, 0, 0, "Campana, the bongo player's large hand bell, struck on the mouth", 0.35, 2000},
 {"casc", [](C c) { return cascara(c); }, 0.25, 0, 0, 0, "Cascara, stick on the timbale shell"},
         {"castan", [](C c) { return castanets(c); }, 0.2, 0, 0, 0, "Castanets"},
@@ -75,7 +136,6 @@ const std::vector<Recipe>& recipes() {
         {"clap2", [](C c) { return claps(c, false); }, -0.1, 0, 0, 0, "Hand clap, one player"},
         {"claps", [](C c) { return claps(c, true); }, 0, 0, 0, 0, "Hand claps, group"},
         {"clave", [](C c) { return clave(c); }, 0.3, 0, 0, 0, "Claves"},
-        {"cmar", [](C c) { return surdo(c, 55, Stroke::Muted); }, 0, 0, 0, 0, "Surdo de marcacao, muted stroke"},
         {"congac", [](C c) { return conga(c, Stroke::Slap); }, 0.15, 0, 0, 0, "Conga, closed slap"},
         {"congao", [](C c) { return conga(c, Stroke::Open); }, 0.15, 0, 0, 0, "Conga, open tone"},
         {"cowguiro", [](C c) { return cowGuiro(c); }, -0.2, 0, 0, 0, "Cowbell guiro, scraped bell", 0.5, 1500},
@@ -97,17 +157,10 @@ const std::vector<Recipe>& recipes() {
         {"panhi", [](C c) { return pandeiro(c, PandStroke::Slap); }, -0.15, 0, 0, 0, "Pandeiro, slap (tapa)", 0.45, 2500},
         {"panlow", [](C c) { return pandeiro(c, PandStroke::Thumb); }, -0.15, 0, 0, 0, "Pandeiro, low open thumb stroke", 0.45, 2500},
         {"panlow2", [](C c) { return pandeiro(c, PandStroke::Press); }, -0.15, 0, 0, 0, "Pandeiro, low stroke bent up by a pressing finger", 0.45, 2500},
-        {"prato", [](C c) { return prato(c); }, -0.2, 0, 0, 0, "Prato, clashed hand cymbals", kRecordedShaker, 400, true},
         {"reco", [](C c) { return recoReco(c); }, 0.25, 0, 0, 0, "Reco-reco, metal springs scraped", 0.5, 1500},
-        {"repique", [](C c) { return repique(c, Stroke::Rim); }, 0.2, 0, 0, 0, "Repique, rim stroke"},
                 {"rumpi", [](C c) { return atabaque(c, Atabaque::Rumpi); }, 0.05, 0, 0, 0, "Atabaque rumpi, the middle drum, open hand stroke"},
-{"sdsamba", [](C c) { return snare(c, true); }, -0.1, 0, 0, 0, "Samba snare, rimshot"},
         {"shaker", [](C c) { return shaker(c); }, 0, 0, 0, 0, "Shaker (ganza), forward stroke"},
         {"snare", [](C c) { return snare(c, false); }, -0.1, 0, 0, 0, "Snare drum"},
-        {"surdo", [](C c) { return surdo(c, 55, Stroke::Open, 1.5); }, 0, 0, 0, 0, "Surdo de primeira, open stroke"},
-        {"surdob", [](C c) { return surdo(c, 62, Stroke::Open, 1.5); }, 0.05, 0, 0, 0, "Surdo de segunda, a tone higher, open stroke"},
-                {"surdo3", [](C c) { return surdo(c, 82, Stroke::Open, 1.1, 43); }, 0.15, 0, 0, 0, "Surdo de terceira, the highest surdo, open stroke"},
-        {"surdo3m", [](C c) { return surdo(c, 82, Stroke::Muted, 1.05, 43); }, 0.15, 0, 0, 0, "Surdo de terceira, muted stroke"},
 {"tamborim", [](C c) { return tamborim(c); }, 0, 0, 0, 0, "Tamborim, stick stroke"},
         {"timbal", [](C c) { return timbal(c, Stroke::Open); }, 0, 0, 0, 0, "Timbal (timbau), open hand stroke"},
         {"triloop", [](C c) { return triangleFigure(c); }, 0.3, 0, 0, 0, "Triangle figure at 103 BPM", 0.35, 2000},
@@ -115,7 +168,29 @@ const std::vector<Recipe>& recipes() {
         {"trimut", [](C c) { return triangle(c, false); }, 0.3, 0, 0, 0, "Triangle, muted stroke", 0.35, 2000},
 {"zab1", [](C c) { return shekere(c); }, 0.25, 0, 0, 0, "Xequere, beaded gourd shaken back and forth", kRecordedShaker, 1500, true},
         {"zab2", [](C c) { return caxixi(c); }, 0.3, 0, 0, 0, "Caxixi, basket rattle, single stroke", kRecordedShaker, 1500, true},
-    };
+        {"caloop", [](C c) { return drumlineCaixaFigure(c); }, -0.15, 0, 0, 0, "Caixa pick-up figure at 103 BPM"},
+        {"pratoc", [](C c) { return drumlinePratoChoked(c); }, -0.2, 0, 0, 0,
+         "Prato, clashed hand cymbals choked against the chest", kMonoCymbal, 400, true},
+        {"sdsamba", [](C c) { return drumlineRimshot(c); }, -0.1, 0, 0, 0, "Samba snare, rimshot"},
+        };
+        // The recipes point at these names and descriptions; a deque never
+        // moves what it holds.
+        static std::deque<std::string> names;
+        static std::deque<std::string> whats;
+        for (const Layered& l : layered()) {
+            v.push_back({l.base, [&l](C c) { return l.make(c, Dyn::Hard, 1); }, l.pan, 0, 0, l.fadeMs, l.what, l.width,
+                         l.widthFrom, l.wide});
+            for (const Further& f : kFurther) {
+                names.push_back(std::string(l.base) + f.suffix);
+                whats.push_back(std::string(l.what) + f.what);
+                const Dyn dyn = f.dyn;
+                const int take = f.take;
+                v.push_back({names.back().c_str(), [&l, dyn, take](C c) { return l.make(c, dyn, take); }, l.pan, 0, 0,
+                             l.fadeMs, whats.back().c_str(), l.width, l.widthFrom, l.wide});
+            }
+        }
+        return v;
+    }();
     return r;
 }
 
@@ -144,10 +219,18 @@ SoundEntry entry(const char* name, uint32_t bytes, int ch, int rate, uint32_t fr
     return s;
 }
 
+// Size of a file: RIFF header, fmt, data, and the extra chunk of its layout.
+uint32_t wavBytes(int channels, uint32_t frames, Layout layout, uint32_t extra) {
+    const uint32_t data = frames * static_cast<uint32_t>(channels) * 2;
+    const uint32_t base = 12 + 24 + 8 + data;
+    return layout == Layout::Plain ? base : base + 8 + extra;
+}
+
 }  // namespace
 
 const std::vector<SoundEntry>& soundTable() {
-    static const std::vector<SoundEntry> t = {
+    static const std::vector<SoundEntry> t = [] {
+        std::vector<SoundEntry> v = {
         entry("agocapo", 88020, 2, 44100, 21994, Layout::Plain, 0),
         entry("agofun", 71916, 2, 44100, 17968, Layout::Plain, 0),
         entry("agogo1", 36080, 2, 44100, 9009, Layout::Plain, 0),
@@ -170,10 +253,8 @@ const std::vector<SoundEntry>& soundTable() {
         entry("bongohi", 29820, 2, 44100, 7444, Layout::Plain, 0),
         entry("bongol", 33120, 2, 44100, 8269, Layout::Plain, 0),
                 entry("brush", 52964, 2, 44100, 13230, Layout::Plain, 0),
-entry("caixa", 15732, 2, 44100, 3922, Layout::Plain, 0),
         entry("cajon2", 37036, 2, 44100, 9248, Layout::Plain, 0),
         entry("cajon3", 36140, 2, 44100, 9024, Layout::Plain, 0),
-        entry("caloop", 49552, 2, 44100, 12377, Layout::Plain, 0),
                 entry("campana", 70604, 2, 44100, 17640, Layout::Plain, 0),
 entry("casc", 54892, 2, 44100, 13703, Layout::Junk, 28),
         entry("castan", 33252, 2, 44100, 8293, Layout::Junk, 28),
@@ -181,7 +262,6 @@ entry("casc", 54892, 2, 44100, 13703, Layout::Junk, 28),
         entry("clap2", 42500, 2, 44100, 10614, Layout::Plain, 0),
         entry("claps", 60196, 2, 44100, 15038, Layout::Plain, 0),
         entry("clave", 21720, 2, 44100, 5410, Layout::Junk, 28),
-        entry("cmar", 13862, 1, 44100, 6909, Layout::Plain, 0),
         entry("congac", 23674, 2, 44100, 5512, Layout::IXml, 1574),
         entry("congao", 45726, 2, 44100, 11025, Layout::IXml, 1574),
         entry("cowguiro", 92924, 2, 44100, 23211, Layout::Junk, 28),
@@ -210,17 +290,10 @@ entry("muz4bac", 822140, 2, 44100, 205515, Layout::Junk, 28),
         entry("panhi", 36376, 2, 44100, 8689, Layout::IXml, 1568),
         entry("panlow", 44180, 2, 44100, 11025, Layout::Junk, 28),
         entry("panlow2", 51398, 2, 44100, 12416, Layout::IXml, 1682),
-        entry("prato", 42820, 2, 44100, 10694, Layout::Plain, 0),
         entry("reco", 54094, 2, 44100, 13090, Layout::IXml, 1682),
-        entry("repique", 72190, 2, 44100, 17614, Layout::IXml, 1682),
                 entry("rumpi", 70604, 2, 44100, 17640, Layout::Plain, 0),
-entry("sdsamba", 76136, 2, 44100, 19023, Layout::Plain, 0),
         entry("shaker", 20538, 1, 44100, 10247, Layout::Plain, 0),
         entry("snare", 54694, 2, 44100, 13240, Layout::IXml, 1682),
-        entry("surdo", 70100, 1, 44100, 35028, Layout::Plain, 0),
-        entry("surdob", 156758, 2, 44100, 38756, Layout::IXml, 1682),
-                entry("surdo3", 176444, 2, 44100, 44100, Layout::Plain, 0),
-        entry("surdo3m", 35324, 2, 44100, 8820, Layout::Plain, 0),
 entry("tamborim", 19562, 1, 44100, 9759, Layout::Plain, 0),
         entry("timbal", 40546, 1, 44100, 20251, Layout::Plain, 0),
         entry("triloop", 128932, 2, 44100, 32222, Layout::Plain, 0),
@@ -228,7 +301,22 @@ entry("tamborim", 19562, 1, 44100, 9759, Layout::Plain, 0),
         entry("trimut", 26504, 2, 44100, 6615, Layout::Plain, 0),
 entry("zab1", 91632, 2, 44100, 22897, Layout::Plain, 0),
         entry("zab2", 45408, 2, 44100, 11341, Layout::Plain, 0),
-    };
+        entry("caloop", 49552, 2, 44100, 12377, Layout::Plain, 0),
+        entry("pratoc", wavBytes(2, 15435, Layout::Plain, 0), 2, 44100, 15435, Layout::Plain, 0),
+        entry("sdsamba", 76136, 2, 44100, 19023, Layout::Plain, 0),
+        };
+        for (const Layered& l : layered()) {
+            v.push_back(entry(l.base, wavBytes(l.channels, l.frames, l.layout, l.extraBytes), l.channels, 44100, l.frames,
+                              l.layout, l.extraBytes));
+            for (const Further& f : kFurther) {
+                const std::string name = std::string(l.base) + f.suffix;
+                v.push_back(entry(name.c_str(), wavBytes(l.channels, l.frames, Layout::Plain, 0), l.channels, 44100,
+                                  l.frames, Layout::Plain, 0));
+            }
+        }
+        std::sort(v.begin(), v.end(), [](const SoundEntry& a, const SoundEntry& b) { return a.name < b.name; });
+        return v;
+    }();
     return t;
 }
 
@@ -302,7 +390,16 @@ std::vector<int16_t> renderOneShot(const SoundEntry& s, const Recordings& rec) {
     return toPcm16(ch, gainEnv, dither);
 }
 
-std::string ixmlFor(const SoundEntry& s, bool recorded) {
+std::string ixmlFor(const SoundEntry& s, const std::vector<std::string>& sources) {
+    bool generalMidi = false, drumline = false;
+    for (const std::string& src : sources) (src.rfind("drumline ", 0) == 0 ? drumline : generalMidi) = true;
+    std::string made = ". Synthesised by tools/sounds (no recording).";
+    if (generalMidi && drumline)
+        made = ". Made by tools/sounds with FluidR3 GM (MIT licence) and MuseScore Drumline (CC0) recordings.";
+    else if (drumline)
+        made = ". Made by tools/sounds with MuseScore Drumline recordings (CC0).";
+    else if (generalMidi)
+        made = ". Made by tools/sounds with FluidR3 GM recordings (MIT licence).";
     std::string x;
     x += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     x += "<BWFXML>\n";
@@ -310,10 +407,7 @@ std::string ixmlFor(const SoundEntry& s, bool recorded) {
     x += "  <PROJECT>Ritmolux</PROJECT>\n";
     x += "  <SCENE>" + s.name + "</SCENE>\n";
     x += "  <TAKE>1</TAKE>\n";
-    x += "  <NOTE>" + s.what +
-         (recorded ? ". Made by tools/sounds with FluidR3 GM recordings (MIT licence)."
-                   : ". Synthesised by tools/sounds (no recording).") +
-         "</NOTE>\n";
+    x += "  <NOTE>" + s.what + made + "</NOTE>\n";
     x += "  <SPEED>\n";
     x += "    <FILE_SAMPLE_RATE>" + std::to_string(s.fmt.rate) + "</FILE_SAMPLE_RATE>\n";
     x += "    <AUDIO_BIT_DEPTH>16</AUDIO_BIT_DEPTH>\n";

@@ -1,4 +1,4 @@
-// The 80 sample files: name, exact format and size, what each one is, and
+// The 127 sample files: name, exact format and size, what each one is, and
 // how to render it.
 #pragma once
 
@@ -25,7 +25,8 @@ class Recordings;
 std::vector<int16_t> renderOneShot(const SoundEntry& s, const Recordings& rec);
 
 // The iXML payload for a file with that layout, exactly fmt.extraBytes long.
-// `recorded`: the sound layers recordings from the General MIDI bank.
-std::string ixmlFor(const SoundEntry& s, bool recorded);
+// `sources`: the recordings the sound layers (Recordings::takeUsed()), which
+// name the bank they come from.
+std::string ixmlFor(const SoundEntry& s, const std::vector<std::string>& sources);
 
 }  // namespace snd

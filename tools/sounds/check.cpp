@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <map>
+#include <set>
 #include <string>
 #include <cstdio>
 #include <vector>
@@ -325,10 +326,80 @@ std::string gridText(const std::string& file, const std::vector<LoopPartScore>& 
 
 }  // namespace
 
+// The strokes of a layered one-shot are mastered alike, so they must differ
+// in colour as real soft and hard strokes do: the soft ones darker (lower
+// spectral centroid of the attack on average) than the hard ones; and the takes of one
+// dynamic must not be the same stroke (the player alternates them so a
+// repeated stroke is never the same file).
+template <typename Strokes>
+int checkDynamics(const std::map<std::string, Strokes>& layered) {
+    int failures = 0;
+    auto mean = [](const std::vector<double>& v) {
+        double sum = 0;
+        for (double x : v) sum += x;
+        return v.empty() ? 0.0 : sum / static_cast<double>(v.size());
+    };
+    for (const auto& [base, st] : layered) {
+        const auto soft = st.centroids.find('p'), hard = st.centroids.find('f');
+        if (soft != st.centroids.end() && hard != st.centroids.end()) {
+            const double p = mean(soft->second), f = mean(hard->second);
+            std::printf("%-10s strokes: attack centroid soft %.0f Hz, hard %.0f Hz\n", base.c_str(), p, f);
+            if (p >= f) {
+                std::printf("%-10s FAIL: the soft strokes are not darker than the hard ones\n", base.c_str());
+                ++failures;
+            }
+        }
+        for (const auto& [dyn, takes] : st.takes) {
+            for (size_t a = 0; a < takes.size(); ++a) {
+                for (size_t b = a + 1; b < takes.size(); ++b) {
+                    double diff = 0, energy = 0;
+                    const size_t n = std::min(takes[a].size(), takes[b].size());
+                    for (size_t i = 0; i < n; ++i) {
+                        diff += (takes[a][i] - takes[b][i]) * (takes[a][i] - takes[b][i]);
+                        energy += takes[a][i] * takes[a][i];
+                    }
+                    // Two takes within -30 dB of each other are one stroke.
+                    if (diff <= 0.001 * energy) {
+                        std::printf("%-10s FAIL: two '%c' takes are the same stroke\n", base.c_str(), dyn);
+                        ++failures;
+                    }
+                }
+            }
+        }
+    }
+    return failures;
+}
+
+// A one-shot recorded at several dynamics: <base>.wav (hard, take 1) and
+// <base>_<p|m|f><n>.wav. Returns the dynamic ('f' for the base itself) and
+// fills `base`, or 0 for a file that is no stroke of a layered one-shot.
+char strokeDynamic(const std::string& name, const std::set<std::string>& layeredBases, std::string& base) {
+    const size_t u = name.rfind('_');
+    if (u != std::string::npos && u + 3 == name.size() && std::string("pmf").find(name[u + 1]) != std::string::npos &&
+        name[u + 2] >= '1' && name[u + 2] <= '9') {
+        base = name.substr(0, u);
+        return name[u + 1];
+    }
+    base = name;
+    return layeredBases.count(name) ? 'f' : 0;
+}
+
 int runCheck(const std::string& dir) {
     int failures = 0;
     std::vector<double> loudness;
     std::vector<std::string> loudNames;
+    // Per layered one-shot, the centroids of its strokes' attacks, and
+    // every stroke's mono signal per dynamic (to tell the takes apart).
+    std::set<std::string> layeredBases;
+    for (const SoundEntry& s : soundTable()) {
+        std::string base;
+        if (strokeDynamic(s.name, {}, base) != 0) layeredBases.insert(base);
+    }
+    struct Strokes {
+        std::map<char, std::vector<double>> centroids;
+        std::map<char, std::vector<Buf>> takes;
+    };
+    std::map<std::string, Strokes> layered;
     const std::vector<LoopPartScore> scores = loopScores();
     std::map<std::string, std::vector<Buf>> stems;
     std::vector<std::string> grids;
@@ -423,6 +494,14 @@ int runCheck(const std::string& dir) {
             loudness.push_back(loud);
             loudNames.push_back(s.name);
         }
+        std::string base;
+        if (const char dyn = strokeDynamic(s.name, layeredBases, base)) {
+            // The stroke's colour is in its first 50 ms; a drum's long ring
+            // at its fundamental would hide it in the whole file's centroid.
+            const Buf attack(mono.begin(), mono.begin() + static_cast<long>(std::min<size_t>(n, w.rate / 20)));
+            layered[base].centroids[dyn].push_back(spectrum(attack, w.rate).centroidHz);
+            layered[base].takes[dyn].push_back(mono);
+        }
 
         std::string notes;
         if (s.loop) {
@@ -475,6 +554,7 @@ int runCheck(const std::string& dir) {
         }
     }
     std::printf("one-shot loudness: min %.1f, median %.1f, max %.1f dB\n", sorted.front(), median, sorted.back());
+    failures += checkDynamics(layered);
     failures += checkStemsSum(stems, scores);
     std::printf("\nOnset grid of each loop stem (the score's symbol where an onset was found, '-' written\n"
                 "but not found, '?' an onset where nothing is written; below it the onset's offset\n"

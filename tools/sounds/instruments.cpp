@@ -979,6 +979,203 @@ Buf caixaFigure(const Ctx& c) {
     return out;
 }
 
+// ---- the drumline bank -------------------------------------------------------
+
+namespace {
+
+// Adds a drumline recording from `startSec` on, with its peak at `gain`,
+// coloured by `filters`. The bank's drums are mono; the room gives them
+// their image.
+void addDrumline(Buf& out, const Ctx& c, const std::string& sample, double gain, double semitones = 0,
+                 double startSec = 0, const std::vector<Filt>& filters = {}) {
+    if (!c.rec) throw std::logic_error("this recipe layers a recording, but none was given");
+    const size_t at = static_cast<size_t>(startSec * c.sr + 0.5);
+    if (at >= c.n) return;
+    Buf x = c.rec->drumline(sample, c.sr, c.n - at, semitones);
+    for (const Filt& f : filters) filter(x, c.sr, f);
+    normalise(x, gain);
+    addInto(out, x, 1.0, at);
+}
+
+// How a softer stroke differs from the recorded one beyond its own sample:
+// the stick or mallet stays longer on the head (a slower onset, `attackMs`)
+// and excites fewer high modes (a low-pass at `cutoffHz`; 0 = none).
+struct Softer {
+    double cutoffHz;
+    double attackMs;
+};
+
+void soften(Buf& b, double sr, const Softer& s) {
+    if (s.cutoffHz > 0) filter(b, sr, {FType::LowPass, s.cutoffHz, 0.707, 0});
+    // The onset is stretched by a raised-cosine ramp from where the stroke
+    // begins (its first sample above -40 dB of the peak).
+    const size_t len = static_cast<size_t>(s.attackMs * 0.001 * sr);
+    if (len == 0) return;
+    const double threshold = 0.01 * peakAbs(b);
+    size_t start = 0;
+    while (start < b.size() && std::abs(b[start]) < threshold) ++start;
+    for (size_t i = start; i < b.size() && i - start < len; ++i) b[i] *= ramp(i - start, len);
+}
+
+// One stroke from a list of recordings: `sample` at `semitones`, its level
+// and colour by the dynamic.
+struct Take {
+    const char* sample;
+    double semitones;
+};
+
+// The two takes of each dynamic, soft, medium, hard.
+struct Strokes {
+    Take take[3][2];
+    const Take& of(Dyn d, int take) const {
+        if (take < 1 || take > 2) throw std::logic_error("a stroke has takes 1 and 2");
+        return this->take[static_cast<int>(d)][take - 1];
+    }
+};
+
+double fromTo(double recordedHz, double wantHz) { return semis(wantHz, recordedHz); }
+
+// The plates' sound starts at about 150 Hz; below it the cymbal
+// recordings hold only the players' handling rumble (40-50 Hz).
+const std::vector<Filt> kPlates = {HP(150), HP(150)};
+
+// Pitches of the recorded marching basses' fundamentals (measured).
+constexpr double kBass6Hz = 54.3, kBass5Hz = 61.9;
+
+}  // namespace
+
+Buf drumlineSurdo(const Ctx& c, SurdoDrum drum, bool muted, Dyn d, int take) {
+    // A surdo is a deep two-headed drum struck with a soft mallet: a long
+    // low boom. The tuned marching basses are the closest recorded drums:
+    // the largest (54 Hz) is the first fundo as it is, the next (62 Hz) the
+    // second; the terceira is the 62 Hz drum raised to 82 Hz. Take 1 of each
+    // is its own drum, take 2 the other one retuned to it (another shell and
+    // head, struck the same way). The bank has three strokes of the
+    // largest drum and two of the next; the softer go to the softer
+    // dynamics.
+    const double target = drum == SurdoDrum::First ? kBass6Hz : drum == SurdoDrum::Second ? kBass5Hz : 82.0;
+    const double to6 = fromTo(kBass6Hz, target), to5 = fromTo(kBass5Hz, target);
+    const Take b6[3] = {{"MBass-6 hit 4", to6}, {"MBass-6 hit 2", to6}, {"MBass-6 hit 1", to6}};
+    const Take b5[3] = {{"MBass-5 hit 4", to5}, {"MBass-5 hit 4", to5}, {"MBass-5 hit 1", to5}};
+    if (take < 1 || take > 2) throw std::logic_error("a stroke has takes 1 and 2");
+    const Take* first = drum == SurdoDrum::First ? b6 : b5;
+    const Take* second = drum == SurdoDrum::First ? b5 : b6;
+    const int k = static_cast<int>(d);
+    const Take& t = take == 1 ? first[k] : second[k];
+    Buf out(c.n, 0.0);
+    addDrumline(out, c, t.sample, 1.0, t.semitones);
+    // The felt's click sits low; a softer stroke has less of it.
+    static const Softer softer[3] = {{700, 6}, {1500, 2.5}, {0, 0}};
+    soften(out, c.sr, softer[k]);
+    if (muted) {
+        // The other hand presses the head right after the stroke: the boom
+        // is gone within about 0.15 s. It damps the skin over a few ms, not
+        // at one instant, which would leave a step.
+        const double from = 0.018, t60 = 0.13;
+        const double per = decayFactor(c.sr, t60);
+        double g = 1.0;
+        for (size_t i = static_cast<size_t>(from * c.sr); i < c.n; ++i) {
+            out[i] *= g;
+            g *= per;
+        }
+        // A boom stopped within a few of its cycles leaves an offset behind
+        // (the last half-cycles do not cancel); nothing of a muted drum
+        // sounds below its fundamental.
+        filter(out, c.sr, HP(0.6 * target));
+        filter(out, c.sr, HP(0.6 * target));
+    }
+    return out;
+}
+
+Buf drumlineCaixa(const Ctx& c, Dyn d, int take) {
+    // The marching snare is a caixa de guerra's close relative: a deep,
+    // tightly tuned snare with the wires pressed hard. Take 1 is the plain
+    // stroke, take 2 the stroke that catches the rim as well (one hand
+    // does, the other less): the bank's loud and soft one of each. Its soft
+    // plain stroke is too spiky to reach the kit's loudness under the peak
+    // ceiling once it is only a little darker, so the medium plain stroke
+    // is the loud one, darkened.
+    static const Strokes k = {{{{"MSnr-hit 4", 0}, {"MSnr-rim shot 4", 0}},
+                               {{"MSnr-hit 3", 0}, {"MSnr-rim shot 4", 0}},
+                               {{"MSnr-hit 3", 0}, {"MSnr-rim shot 3", 0}}}};
+    const Take& t = k.of(d, take);
+    Buf out(c.n, 0.0);
+    addDrumline(out, c, t.sample, 1.0, t.semitones);
+    static const Softer softer[3] = {{4400, 1.2}, {7000, 0.8}, {0, 0}};
+    soften(out, c.sr, softer[static_cast<int>(d)]);
+    return out;
+}
+
+Buf drumlineRepique(const Ctx& c, Dyn d, int take) {
+    // The repique is a high, tight drum struck with a stick, its accents
+    // head and hoop at once. The tenor set's two small "spock" drums, its
+    // highest, are its closest recorded relatives: the lower (326 Hz) and
+    // the higher (363 Hz), both tuned to our 370 Hz, one per take. A hard stroke is the
+    // head and the rim together; a medium one catches less of the rim; a
+    // soft one only the head.
+    static const char* heads[2] = {"MTnr-sp2 hit 3", "MTnr-sp1 hit 1"};
+    static const char* rims[2] = {"MTnr-sp2 rim 3", "MTnr-sp1 rim 2"};
+    static const double recordedHz[2] = {326, 363};
+    if (take < 1 || take > 2) throw std::logic_error("a stroke has takes 1 and 2");
+    const int i = take - 1, k = static_cast<int>(d);
+    const double shift = fromTo(recordedHz[i], 370);
+    static const double rimGain[3] = {0.0, 0.35, 0.7};
+    Buf out(c.n, 0.0);
+    addDrumline(out, c, heads[i], 1.0, shift);
+    if (rimGain[k] > 0) addDrumline(out, c, rims[i], rimGain[k], shift);
+    static const Softer softer[3] = {{3500, 1.0}, {7000, 0.3}, {0, 0}};
+    soften(out, c.sr, softer[k]);
+    return out;
+}
+
+Buf drumlinePrato(const Ctx& c, Dyn d, int take) {
+    // Pratos are a pair of hand cymbals clashed together: the marching
+    // crash cymbals, recorded at four dynamics, left to ring (the file's
+    // fade ends them). The bank plays its recordings as two pairs, one
+    // 1.3 semitones up and one 1.5 down: those are the two takes. Plates
+    // brought together gently ring darker; the bank's mezzo-piano clash
+    // is brighter at its onset than its forte one, so it serves the medium
+    // stroke's second take, darkened like the others.
+    static const Strokes k = {{{{"MCym1 crash pp2", 1.3}, {"MCym1 crash pp2", -1.53}},
+                               {{"MCym1 crash mf2", 1.3}, {"MCym1 crash mp1", -1.53}},
+                               {{"MCym1 crash ff3", 1.3}, {"MCym1 crash ff3", -1.53}}}};
+    const Take& t = k.of(d, take);
+    Buf out(c.n, 0.0);
+    addDrumline(out, c, t.sample, 1.0, t.semitones, 0, kPlates);
+    static const Softer softer[3] = {{6000, 1.5}, {9000, 0.5}, {0, 0}};
+    soften(out, c.sr, softer[static_cast<int>(d)]);
+    return out;
+}
+
+Buf drumlinePratoChoked(const Ctx& c) {
+    // The same clash pressed against the chest at once: a short splash.
+    Buf out(c.n, 0.0);
+    addDrumline(out, c, "MCym1 crash ff3", 1.0, 1.3, 0, kPlates);
+    choke(out, c.sr, 0.09, 0.12);
+    return out;
+}
+
+Buf drumlineRimshot(const Ctx& c) {
+    // Stick on head and rim at once, on the marching snare.
+    Buf out(c.n, 0.0);
+    addDrumline(out, c, "MSnr-rim shot 3", c.vel);
+    return out;
+}
+
+Buf drumlineCaixaFigure(const Ctx& c) {
+    // Caixa pick-up in thirty-seconds at 103 BPM: ta-ta-TA, the two
+    // leading strokes soft and medium, the last one hard.
+    Buf out(c.n, 0.0);
+    const Dyn dyn[3] = {Dyn::Soft, Dyn::Medium, Dyn::Hard};
+    const double gain[3] = {0.5, 0.62, 1.0};
+    for (int k = 0; k < 3; ++k) {
+        const size_t at = static_cast<size_t>(k * kStep16 * 0.5 * c.sr + 0.5);
+        const Ctx h{c.sr, c.n - at, 1.0, c.rng, c.rec, nullptr};
+        addInto(out, drumlineCaixa(h, dyn[k], k == 1 ? 2 : 1), gain[k] * c.vel, at);
+    }
+    return out;
+}
+
 // ---- strings ----------------------------------------------------------------
 
 Buf berimbau(const Ctx& c, BerimbauStroke s) {

@@ -82,6 +82,21 @@ Buf cuica(const Ctx& c, int which);
 Buf apito(const Ctx& c, int which);
 Buf claps(const Ctx& c, bool group);
 
+// The bateria from the drumline bank's recordings (marching drums are the
+// surdos', caixa's and repique's closest recorded relatives). Every stroke
+// comes in three dynamics and two takes: a take is another recorded stroke
+// (of the same drum, or of its neighbour in the set retuned to it), a softer
+// dynamic the bank's softer stroke, darker and with a slower onset.
+enum class Dyn { Soft, Medium, Hard };
+enum class SurdoDrum { First, Second, Third };  // fundo 54 Hz, fundo 62 Hz, terceira 82 Hz
+Buf drumlineSurdo(const Ctx& c, SurdoDrum drum, bool muted, Dyn d, int take);
+Buf drumlineCaixa(const Ctx& c, Dyn d, int take);
+Buf drumlineRepique(const Ctx& c, Dyn d, int take);
+Buf drumlinePrato(const Ctx& c, Dyn d, int take);
+Buf drumlinePratoChoked(const Ctx& c);
+Buf drumlineRimshot(const Ctx& c);     // the samba snare's rimshot
+Buf drumlineCaixaFigure(const Ctx& c);  // ta-ta-TA pick-up at 103 BPM
+
 // Short figures (played in time at 103 BPM)
 Buf triangleFigure(const Ctx& c);
 Buf caixaFigure(const Ctx& c);

@@ -1,11 +1,15 @@
 // make_sounds: makes the program's percussion samples, by synthesis and from
 // layers of real recordings.
 //
-//   make_sounds [--sf2 FILE] [--sources] OUTDIR
-//                                write all 80 WAV files into OUTDIR; the
-//                                recordings come from FILE (default: where
-//                                Debian's fluid-soundfont-gm installs it);
-//                                --sources lists the recordings each file takes
+//   make_sounds [--sf2 FILE] [--musescore FILE] [--sources] OUTDIR
+//                                write all the WAV files into OUTDIR; the
+//                                recordings come from the General MIDI bank
+//                                (--sf2, default: where Debian's
+//                                fluid-soundfont-gm installs it) and the
+//                                drumline bank (--musescore, default: where
+//                                musescore-general-soundfont-lossless
+//                                installs it); --sources lists the
+//                                recordings each file takes
 //   make_sounds --check DIR      verify a folder of them (formats, sizes,
 //                                levels, fades, loop timing); exit 1 on failure
 //
@@ -24,7 +28,7 @@
 
 namespace {
 
-int generate(const std::string& outDir, const std::string& sf2, bool listSources) {
+int generate(const std::string& outDir, const std::string& sf2, const std::string& drumline, bool listSources) {
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
     if (ec) {
@@ -34,7 +38,7 @@ int generate(const std::string& outDir, const std::string& sf2, bool listSources
     const auto t0 = std::chrono::steady_clock::now();
     // Never fall back to synthesis alone: without the bank the files would
     // silently differ from the committed ones.
-    const snd::Recordings rec(sf2);
+    const snd::Recordings rec(sf2, drumline);
     const auto loops = snd::renderLoops(rec);
     const std::vector<std::string> loopSources = rec.takeUsed();
     uint64_t total = 0;
@@ -51,7 +55,7 @@ int generate(const std::string& outDir, const std::string& sf2, bool listSources
                          s.fmt.frames, s.fmt.channels);
             return 1;
         }
-        const std::string xml = s.fmt.layout == snd::Layout::IXml ? snd::ixmlFor(s, !sources.empty()) : std::string();
+        const std::string xml = s.fmt.layout == snd::Layout::IXml ? snd::ixmlFor(s, sources) : std::string();
         const std::vector<uint8_t> bytes = snd::encodeWav(s.fmt, pcm, xml);
         if (bytes.size() != s.bytes) {
             std::fprintf(stderr, "make_sounds: %s is %zu bytes, expected %u\n", s.name.c_str(), bytes.size(), s.bytes);
@@ -75,12 +79,14 @@ int generate(const std::string& outDir, const std::string& sf2, bool listSources
 int main(int argc, char** argv) {
     try {
         if (argc == 3 && std::string(argv[1]) == "--check") return snd::runCheck(argv[2]) == 0 ? 0 : 1;
-        std::string sf2 = snd::kDefaultSoundFont, outDir;
+        std::string sf2 = snd::kDefaultSoundFont, drumline = snd::kDefaultDrumlineBank, outDir;
         bool listSources = false;
         for (int i = 1; i < argc; ++i) {
             const std::string a = argv[i];
             if (a == "--sf2" && i + 1 < argc) {
                 sf2 = argv[++i];
+            } else if (a == "--musescore" && i + 1 < argc) {
+                drumline = argv[++i];
             } else if (a == "--sources") {
                 listSources = true;
             } else if (!a.empty() && a[0] != '-' && outDir.empty()) {
@@ -90,8 +96,8 @@ int main(int argc, char** argv) {
                 break;
             }
         }
-        if (!outDir.empty()) return generate(outDir, sf2, listSources);
-        std::fprintf(stderr, "usage: make_sounds [--sf2 FILE] [--sources] OUTDIR\n       make_sounds --check DIR\n");
+        if (!outDir.empty()) return generate(outDir, sf2, drumline, listSources);
+        std::fprintf(stderr, "usage: make_sounds [--sf2 FILE] [--musescore FILE] [--sources] OUTDIR\n       make_sounds --check DIR\n");
         return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_sounds: %s\n", e.what());

@@ -27,7 +27,10 @@ void shape(Buf& b, double sr, const Sf2Note& note) {
 }
 }  // namespace
 
-Recordings::Recordings(const std::string& sf2Path) : sf_(SoundFont::load(sf2Path)) {}
+Recordings::Recordings(const std::string& sf2Path, const std::string& drumlinePath)
+    : sf_(SoundFont::load(sf2Path)),
+      drumline_(SoundFont::load(drumlinePath,
+                                "on Debian: apt-get install musescore-general-soundfont-lossless, or pass --musescore FILE")) {}
 
 Recordings::Stereo Recordings::drum(int key, double sr, size_t n, double semitones, int kit) const {
     const std::vector<Sf2Note> notes = sf_.notes(128, kit, key, 100);
@@ -53,6 +56,15 @@ Recordings::Stereo Recordings::drum(int key, double sr, size_t n, double semiton
     return out;
 }
 
+Buf Recordings::drumline(const std::string& sample, double sr, size_t n, double semitones) const {
+    const Sf2Note note = drumline_.sample(sample);
+    Buf in(note.frames.size());
+    for (size_t i = 0; i < in.size(); ++i) in[i] = note.frames[i] / 32768.0;
+    const double step = note.pitchRatio(note.rootKey) * dpow(2.0, semitones / 12.0) * note.sample.rate / sr;
+    usedDrumline_.insert(sample);
+    return resample(in, step, n);
+}
+
 std::vector<std::string> Recordings::takeUsed() const {
     std::vector<std::string> out;
     for (const auto& [kitKey, names] : used_) {
@@ -60,6 +72,8 @@ std::vector<std::string> Recordings::takeUsed() const {
         out.push_back(kitName + "key " + std::to_string(kitKey.second) + " (" + names + ")");
     }
     used_.clear();
+    for (const std::string& name : usedDrumline_) out.push_back("drumline sample " + name);
+    usedDrumline_.clear();
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "sf2.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,10 @@ namespace snd {
 
 // Where Debian installs the bank; --sf2 FILE overrides it.
 constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+// The second bank, for its marching drumline (snare, tuned basses, tenors,
+// crash cymbals; CC0): where Debian's musescore-general-soundfont-lossless
+// installs it; --musescore FILE overrides it.
+constexpr const char* kDefaultDrumlineBank = "/usr/share/sounds/sf2/MuseScore_General_Full.sf2";
 
 // Drum kits of the bank (bank 128, by program): the standard kit holds most
 // of what we take; the brush kit has a drummer's wire brushes on its snare.
@@ -24,9 +29,9 @@ constexpr int kBrushKit = 40;
 
 class Recordings {
 public:
-    // Loads the bank; throws (with the path and how to install it) if the
-    // file is missing or unreadable.
-    explicit Recordings(const std::string& sf2Path);
+    // Loads both banks; throws (with the path and the package that installs
+    // it) if a file is missing or unreadable.
+    Recordings(const std::string& sf2Path, const std::string& drumlinePath);
 
     struct Stereo {
         Buf left, right;
@@ -37,18 +42,28 @@ public:
     // two channels; a mono one gives two equal channels.
     Stereo drum(int key, double sr, size_t n, double semitones = 0, int kit = kStandardKit) const;
 
+    // One recording of the drumline bank by its sample name (they are mono),
+    // moved by `semitones` from its own pitch, resampled to `sr`, exactly n
+    // frames. Only the sample itself: the bank's zones map one stroke per
+    // velocity range, and a drum's other recorded strokes serve as the
+    // other takes.
+    Buf drumline(const std::string& sample, double sr, size_t n, double semitones = 0) const;
+
     // The recordings taken since the last call, as "key N (sample names)"
-    // ("brush kit key N (...)" for the brush kit's), and forgets them: the
+    // ("brush kit key N (...)" for the brush kit's) and, after those,
+    // "drumline sample NAME" for the drumline bank's, and forgets them: the
     // generator asks after each file, to say in the file and in the credits
     // what it holds.
     std::vector<std::string> takeUsed() const;
 
 private:
     SoundFont sf_;
+    SoundFont drumline_;
     // Bookkeeping only (the generator is single-threaded); never changes
     // what a recording sounds like.
     // Keyed by (kit, key), so the standard kit's keys come first.
     mutable std::map<std::pair<int, int>, std::string> used_;
+    mutable std::set<std::string> usedDrumline_;
 };
 
 }  // namespace snd

@@ -118,11 +118,9 @@ double Sf2Note::pitchRatio(int key) const {
     return dpow(2.0, cents / 1200.0);
 }
 
-SoundFont SoundFont::load(const std::string& path) {
+SoundFont SoundFont::load(const std::string& path, const std::string& howToGet) {
     std::ifstream f(path, std::ios::binary);
-    if (!f)
-        throw std::runtime_error("cannot open the SoundFont " + path +
-                                 " (on Debian: apt-get install fluid-soundfont-gm, or pass --sf2 FILE)");
+    if (!f) throw std::runtime_error("cannot open the SoundFont " + path + " (" + howToGet + ")");
     f.seekg(0, std::ios::end);
     const std::streamoff size = f.tellg();
     f.seekg(0, std::ios::beg);
@@ -295,6 +293,19 @@ std::vector<Sf2Note> SoundFont::notes(int bank, int program, int key, int veloci
         }
     }
     return out;
+}
+
+Sf2Note SoundFont::sample(const std::string& name) const {
+    for (const Sf2Sample& s : samples_) {
+        if (s.name != name) continue;
+        Sf2Note n;
+        n.sample = s;
+        n.frames.assign(pool_.begin() + s.start, pool_.begin() + s.end);
+        n.rootKey = s.originalKey;
+        n.tuneCents = s.correction;
+        return n;
+    }
+    throw std::runtime_error(what_ + " has no sample '" + name + "'");
 }
 
 // ---- resampling -------------------------------------------------------------

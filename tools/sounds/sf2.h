@@ -52,14 +52,24 @@ struct Sf2Note {
 class SoundFont {
 public:
     // Reads a bank from a file. Throws std::runtime_error naming the file
-    // when it is missing or is not a valid SoundFont 2 bank.
-    static SoundFont load(const std::string& path);
+    // when it is missing or is not a valid SoundFont 2 bank; for a missing
+    // file the message also says how to get it (`howToGet`: e.g. the Debian
+    // package that installs it).
+    static SoundFont load(const std::string& path,
+                          const std::string& howToGet = "on Debian: apt-get install fluid-soundfont-gm, or pass --sf2 FILE");
     // Parses a bank held in memory (`what` names it in error messages).
     static SoundFont parse(const std::vector<uint8_t>& bytes, const std::string& what);
 
     // Every zone of preset (bank, program) that plays `key` at `velocity`,
     // in the order they appear. Throws when the preset does not exist.
     std::vector<Sf2Note> notes(int bank, int program, int key, int velocity = 100) const;
+
+    // One sample of the pool by its name, as a note played at its own root
+    // key: no zone's generators (no offsets, attenuation, filter or
+    // envelope), only the sample's own pitch correction. A bank that maps
+    // only one of several recorded strokes to a key still holds the others;
+    // this reaches them. Throws when no sample has that name.
+    Sf2Note sample(const std::string& name) const;
 
     const std::string& name() const { return name_; }
 

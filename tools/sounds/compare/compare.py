@@ -20,6 +20,7 @@ Needs python3-numpy and fluidsynth with the soundfont packages (see README).
 
 import argparse
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -83,10 +84,10 @@ OURS = {
     "choc": 82, "shaker": 82, "zab1": 69, "zab2": 70, "maraca": 70,
     "clap2": 39, "claps": 39,
     "clave": 75, "madeira": 77,
-    "cmar": 86, "surdo": 87, "surdob": 87, "surdo3": 87, "surdo3m": 86,
+    "cmar": 86, "surdo": 87, "surdob": 87, "surdo3": 87, "surdo3m": 86, "surdobm": 86,
     "congac": 62, "congao": 63, "timbal": 63,
     "cowguiro": 74, "guiro": 74, "reco": 73,
-    "crash": 49, "prato": 57,
+    "crash": 49, "prato": 57, "pratoc": 57,
     "cuica1": 78, "cuica2": 79,
     "hh": 42, "hhhigh": 42, "hhixexa": 44, "hhbaiao": 46, "openh": 46,
     "pancap": 54, "pandeiro1": 54, "pandeiro2": 54, "panhi": 54, "panlow": 54, "panlow2": 54,
@@ -366,10 +367,14 @@ def main():
 
     # Our sounds.
     ours = {}
-    for name in sorted(OURS):
-        p = os.path.join(args.ours, name + ".wav")
-        if os.path.exists(p):
-            ours[name] = read_wav(p)
+    # A one-shot's further dynamics and takes (<base>_<p|m|f><n>.wav) are
+    # the same instrument as <base>.wav.
+    for fn in sorted(os.listdir(args.ours)):
+        m = re.match(r"^([a-z0-9]+)(_[pmf][1-9])?\.wav$", fn)
+        if m and m.group(1) in OURS:
+            name = fn[:-4]
+            OURS.setdefault(name, OURS[m.group(1)])
+            ours[name] = read_wav(os.path.join(args.ours, fn))
     if not ours:
         sys.exit("no known WAV files in " + args.ours)
 
