@@ -111,6 +111,11 @@ namespace
         // The zabumba's thin rod on its bottom head, the forro styles'
         // answer to the mallet, which the loop sets played on the tamborim.
         { "Bacalh",  RITMOLUX_RES (bacalh) },
+        // The second fundo's muted stroke beside the first's ("Cmar") and
+        // the third's, and the pratos clashed and choked against the chest
+        // ("Hat" rings out).
+        { "Surdo2M", RITMOLUX_RES (surdobm) },
+        { "PratoC",  RITMOLUX_RES (pratoc) },
     };
 
     #undef RITMOLUX_RES

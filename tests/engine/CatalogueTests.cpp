@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/Catalogue.h"
 #include "engine/MultiOutSynth.h"
 
@@ -154,6 +156,7 @@ TEST (InstrumentTable, ResolvesEveryNameToItsOwnSample)
         { "Maraca", BinaryData::resource_Images_maraca_wav }, { "Surdo3", BinaryData::resource_Images_surdo3_wav },
         { "Surdo3M", BinaryData::resource_Images_surdo3m_wav }, { "Rumpi", BinaryData::resource_Images_rumpi_wav },
         { "Le", BinaryData::resource_Images_le_wav },         { "Bacalh", BinaryData::resource_Images_bacalh_wav },
+        { "Surdo2M", BinaryData::resource_Images_surdobm_wav }, { "PratoC", BinaryData::resource_Images_pratoc_wav },
     };
 
     for (auto& c : cases)
@@ -166,9 +169,53 @@ TEST (InstrumentTable, ResolvesEveryNameToItsOwnSample)
     }
 
     // The 61 names kits have always had, the berimbau's three, then the
-    // nine instruments the loop sets had stood in for with others, and the
-    // zabumba's bacalhau.
-    EXPECT_EQ (Catalogue::getNumInstruments(), 74);
+    // nine instruments the loop sets had stood in for with others, the
+    // zabumba's bacalhau, the second surdo's muted stroke and the choked
+    // prato.
+    EXPECT_EQ (Catalogue::getNumInstruments(), 76);
+}
+
+TEST (InstrumentTable, TheBateriasDrumsHaveThreeDynamicsInSeveralTakes)
+{
+    // The drums a samba bateria is built on, recorded soft, medium and hard,
+    // each stroke in at least two takes, all of them different recordings;
+    // everything else plays its one file at every strength.
+    const juce::StringArray layered { "Surdo", "Surdo2", "Surdo3", "Cmar", "Surdo2M", "Surdo3M", "Caixa", "Repiq", "Hat" };
+
+    for (auto& name : layered)
+    {
+        const auto strokes = Catalogue::findStrokes (name);
+        std::set<juce::String> distinct;
+        size_t files = 0;
+
+        for (int d = 0; d < Catalogue::numDynamics; ++d)
+        {
+            EXPECT_GE (strokes[(size_t) d].size(), 2u) << name << ", dynamic " << d;
+
+            for (auto& file : strokes[(size_t) d])
+            {
+                distinct.insert (juce::MemoryBlock (file.data, (size_t) file.size).toBase64Encoding());
+                ++files;
+            }
+        }
+
+        EXPECT_EQ (distinct.size(), files) << name;
+
+        const void* data = nullptr;
+        int size = 0;
+        ASSERT_TRUE (Catalogue::findInstrument (name, data, size)) << name;
+        ASSERT_FALSE (strokes[Catalogue::hard].empty()) << name;
+        EXPECT_EQ (strokes[Catalogue::hard].front().data, data) << name << ": the default file is the hard first take";
+    }
+
+    for (auto* name : { "Shaker", "Clave" })
+    {
+        const auto strokes = Catalogue::findStrokes (juce::String (name));
+        EXPECT_TRUE (strokes[Catalogue::soft].empty() && strokes[Catalogue::medium].empty()) << name;
+        EXPECT_EQ (strokes[Catalogue::hard].size(), 1u) << name;
+    }
+
+    EXPECT_TRUE (Catalogue::findStrokes (juce::String ("Nothing"))[Catalogue::hard].empty());
 }
 
 TEST (InstrumentTable, UnknownOrMiscasedNamesLeaveTheSampleAlone)

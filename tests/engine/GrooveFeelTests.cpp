@@ -216,6 +216,8 @@ namespace
 
     /** The share of energy above ~3 kHz: the first difference weighs the
         high partials, so a darker stroke scores lower. */
+    /** How much of a sound's energy is in its steepest changes: the RMS of
+        its first difference over its own RMS, which a low-pass lowers. */
     double brightness (const std::vector<float>& x)
     {
         std::vector<float> d;
@@ -225,61 +227,108 @@ namespace
 
         return rms (d) / juce::jmax (1.0e-9, rms (x));
     }
+
+    /** The spectral centroid (Hz) of a stroke's first 50 ms, where a harder
+        stroke excites more of the head's and the wires' high partials (the
+        buzz after it is much the same at any strength): a Hann-windowed
+        Fourier sum every 50 Hz up to 16 kHz. */
+    double attackCentroid (const std::vector<float>& x)
+    {
+        const auto n = juce::jmin ((int) x.size(), 2205);
+        double weighted = 0.0, total = 0.0;
+
+        for (double f = 50.0; f <= 16000.0; f += 50.0)
+        {
+            double re = 0.0, im = 0.0;
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto w = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / (n - 1));
+                const auto phase = juce::MathConstants<double>::twoPi * f * i / 44100.0;
+                re += w * x[(size_t) i] * std::cos (phase);
+                im -= w * x[(size_t) i] * std::sin (phase);
+            }
+
+            const auto magnitude = std::sqrt (re * re + im * im);
+            weighted += f * magnitude;
+            total += magnitude;
+        }
+
+        return weighted / juce::jmax (1.0e-12, total);
+    }
 }
 
 TEST (GrooveFeel, RepeatedStrokesAreNotCopiesAndSoftStrokesAreDarker)
 {
-    // Four caixa strokes two seconds apart, so that each rings out alone:
-    // two accents, then two ghost strokes. Each must differ from the one
-    // before in more than level (another take; copies of one file scaled to
-    // the same level would match at some lag to within the rounding), and
-    // the ghost strokes must be duller than the accents, not just quieter.
-    const auto score = oneVoice (Feel::sambaReggae, 60.0, "Caixa", "X.......X.......|g.......g.......", 2);
-    const auto part = renderPcm (score)[1];
-    const auto strokes = LoopSetRenderer::schedule (score);
-    ASSERT_EQ (strokes.size(), 4u);
-
-    const auto length = 44100 / 2;
-    std::vector<std::vector<float>> heard;
-
-    for (auto& stroke : strokes)
+    // Four strokes two seconds apart, so that each rings out alone: two
+    // accents, then two ghost strokes. Each must differ from the one before
+    // in more than level (another take; copies of one file scaled to the
+    // same level would match at some lag to within the rounding), and the
+    // ghost strokes must be duller than the accents, not just quieter: the
+    // caixa from its own soft recordings, the drum kit's snare (recorded
+    // hard only) through the dark colour.
+    struct Case
     {
-        const auto around = excerpt (part, juce::jmax (0, (int) stroke.frame - 441), 2 * length);
-        float peak = 0.0f;
+        const char* instrument;
+        double (*colour) (const std::vector<float>&);
+        double ghostAtMost;   // of the accent's
+    };
 
-        for (auto v : around)
-            peak = juce::jmax (peak, std::abs (v));
+    const Case cases[] = {
+        { "Caixa", attackCentroid, 0.85 },
+        { "Snare", brightness, 0.9 },
+    };
 
-        size_t onset = 0;
-
-        while (onset < around.size() && std::abs (around[onset]) < 0.02f * peak)
-            ++onset;
-
-        heard.emplace_back (around.begin() + (long) onset, around.begin() + (long) juce::jmin (around.size(), onset + (size_t) length));
-    }
-
-    for (size_t i = 1; i < heard.size(); ++i)
+    for (auto& c : cases)
     {
-        const auto& a = heard[i - 1];
-        const auto& b = heard[i];
-        const auto scale = rms (a) / juce::jmax (1.0e-9, rms (b));
-        auto best = 1.0e9;
+        SCOPED_TRACE (c.instrument);
+        const auto score = oneVoice (Feel::sambaReggae, 60.0, c.instrument, "X.......X.......|g.......g.......", 2);
+        const auto part = renderPcm (score)[1];
+        const auto strokes = LoopSetRenderer::schedule (score);
+        ASSERT_EQ (strokes.size(), 4u);
 
-        for (int lag = -4; lag <= 4; ++lag)
+        const auto length = 44100 / 2;
+        std::vector<std::vector<float>> heard;
+
+        for (auto& stroke : strokes)
         {
-            double diff = 0.0;
+            const auto around = excerpt (part, juce::jmax (0, (int) stroke.frame - 441), 2 * length);
+            float peak = 0.0f;
 
-            for (int k = 8; k < (int) juce::jmin (a.size(), b.size()) - 8; ++k)
-                diff += std::pow ((double) a[(size_t) k] - scale * b[(size_t) (k + lag)], 2.0);
+            for (auto v : around)
+                peak = juce::jmax (peak, std::abs (v));
 
-            best = juce::jmin (best, std::sqrt (diff / (double) a.size()) / rms (a));
+            size_t onset = 0;
+
+            while (onset < around.size() && std::abs (around[onset]) < 0.02f * peak)
+                ++onset;
+
+            heard.emplace_back (around.begin() + (long) onset, around.begin() + (long) juce::jmin (around.size(), onset + (size_t) length));
         }
 
-        EXPECT_GT (best, 0.05) << "strokes " << i - 1 << " and " << i;
-    }
+        for (size_t i = 1; i < heard.size(); ++i)
+        {
+            const auto& a = heard[i - 1];
+            const auto& b = heard[i];
+            const auto scale = rms (a) / juce::jmax (1.0e-9, rms (b));
+            auto best = 1.0e9;
 
-    EXPECT_LT (brightness (heard[2]), 0.9 * brightness (heard[0]));
-    EXPECT_LT (brightness (heard[3]), 0.9 * brightness (heard[1]));
+            for (int lag = -4; lag <= 4; ++lag)
+            {
+                double diff = 0.0;
+
+                for (int k = 8; k < (int) juce::jmin (a.size(), b.size()) - 8; ++k)
+                    diff += std::pow ((double) a[(size_t) k] - scale * b[(size_t) (k + lag)], 2.0);
+
+                best = juce::jmin (best, std::sqrt (diff / (double) a.size()) / rms (a));
+            }
+
+            EXPECT_GT (best, 0.05) << "strokes " << i - 1 << " and " << i;
+        }
+
+        EXPECT_LT (c.colour (heard[2]), c.ghostAtMost * c.colour (heard[0]));
+        EXPECT_LT (c.colour (heard[3]), c.ghostAtMost * c.colour (heard[1]));
+    }
 }
 
 TEST (GrooveFeel, EveryPlayersTakesChangeFromStrokeToStrokeRoundTheLoop)
