@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -221,5 +226,90 @@ TEST (Resources, BothFontsLoadAsTypefaces)
 
         juce::Font font (typeface);
         EXPECT_GT (font.withHeight (10.0f).getStringWidthFloat ("KITS 103"), 0.0f) << name;
+    }
+}
+
+namespace
+{
+    juce::AudioBuffer<float> decodeEmbeddedWav (const char* name)
+    {
+        const auto embedded = findEmbedded (juce::String ("resource_Images_") + name + "_wav");
+        juce::AudioBuffer<float> buffer;
+        if (embedded.data == nullptr)
+            return buffer;
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (
+            new juce::MemoryInputStream (embedded.data, (size_t) embedded.size, false), true));
+        if (reader == nullptr)
+            return buffer;
+        buffer.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&buffer, 0, (int) reader->lengthInSamples, 0, true, true);
+        return buffer;
+    }
+
+    // Pitch of the first channel over 30 ms from `startSec`: the shortest lag
+    // whose normalised autocorrelation comes within 10 % of the best one
+    // between 150 and 1500 Hz (the shortest, so a period twice as long does
+    // not win and read an octave low).
+    double pitchAt (const juce::AudioBuffer<float>& b, double rate, double startSec)
+    {
+        const int start = (int) (startSec * rate);
+        const int length = (int) (0.03 * rate);
+        const auto* x = b.getReadPointer (0);
+        const int minLag = (int) (rate / 1500.0), maxLag = (int) (rate / 150.0);
+        std::vector<double> corr;
+
+        for (int lag = minLag; lag <= maxLag; ++lag)
+        {
+            double ab = 0, aa = 0, bb = 0;
+            for (int i = start; i + lag < start + length; ++i)
+            {
+                ab += (double) x[i] * x[i + lag];
+                aa += (double) x[i] * x[i];
+                bb += (double) x[i + lag] * x[i + lag];
+            }
+            corr.push_back (ab / std::sqrt (aa * bb + 1.0e-20));
+        }
+
+        const double best = *std::max_element (corr.begin(), corr.end());
+        for (size_t k = 0; k < corr.size(); ++k)
+            if (corr[k] >= 0.9 * best)
+                return rate / (double) (minLag + (int) k);
+        return 0.0;
+    }
+}
+
+// A cuíca is heard by the pitch its player bends within a stroke, a third
+// to an octave: the high squeak slides up, the low whoop up and back down.
+TEST (Resources, CuicaStrokesBendTheirPitchByAtLeastAThird)
+{
+    struct Bend
+    {
+        const char* name;
+        double fromSec, toSec;
+        double semitones;  // at least this far up (> 0) or down (< 0)
+    };
+    const Bend bends[] = {
+        { "cuica1", 0.01, 0.10, 4.0 },
+        { "cuica2", 0.01, 0.10, 4.0 },
+        { "cuica2", 0.10, 0.20, -4.0 },
+    };
+
+    for (const auto& bend : bends)
+    {
+        SCOPED_TRACE (juce::String (bend.name) + " " + juce::String (bend.fromSec) + " s -> " + juce::String (bend.toSec) + " s");
+        const auto buffer = decodeEmbeddedWav (bend.name);
+        ASSERT_GT (buffer.getNumSamples(), (int) (0.25 * 44100));
+
+        const double from = pitchAt (buffer, 44100.0, bend.fromSec);
+        const double to = pitchAt (buffer, 44100.0, bend.toSec);
+        ASSERT_GT (from, 0.0);
+        ASSERT_GT (to, 0.0);
+        const double moved = 12.0 * std::log2 (to / from);
+        if (bend.semitones > 0)
+            EXPECT_GE (moved, bend.semitones) << from << " Hz -> " << to << " Hz";
+        else
+            EXPECT_LE (moved, bend.semitones) << from << " Hz -> " << to << " Hz";
     }
 }

@@ -42,8 +42,8 @@ const std::vector<Recipe>& recipes() {
     using C = const Ctx&;
     static const std::vector<Recipe> r = {
         // Agogo pairs: 1/2 a fourth apart, capo/fun a fourth apart, ixe/mar a fifth.
-        {"agocapo", [](C c) { return agogo(c, 1400, 0.7, 1.0); }, -0.3, 0, 0, 0, "Agogo, capoeira high bell, open ring", 0.35, 2000},
-        {"agofun", [](C c) { return agogo(c, 1050, 0.6, 0.9); }, -0.3, 0, 0, 0, "Agogo, low bell, open ring", 0.35, 2000},
+        {"agocapo", [](C c) { return agogo(c, 1400, 0.5, 1.0); }, -0.3, 0, 0, 0, "Agogo, capoeira high bell, open ring", 0.35, 2000},
+        {"agofun", [](C c) { return agogo(c, 1050, 0.45, 0.9); }, -0.3, 0, 0, 0, "Agogo, low bell, open ring", 0.35, 2000},
         {"agogo1", [](C c) { return agogo(c, 1500, 0.3, 1.0); }, -0.25, 0, 0, 0, "Agogo, high bell", 0.35, 2000},
         {"agogo2", [](C c) { return agogo(c, 1125, 0.32, 1.0); }, -0.25, 0, 0, 0, "Agogo, low bell, a fourth below the high one", 0.35, 2000},
         {"agoixe", [](C c) { return agogo(c, 1330, 0.4, 0.6); }, -0.2, 0, 0, 0, "Agogo for ijexa, high bell, soft stroke", 0.35, 2000},
