@@ -565,13 +565,15 @@ Buf bacalhau(const Ctx& c) {
 Buf pandeiro(const Ctx& c, PandStroke s) {
     // The head is modelled per stroke; the jingles (platinelas) are the
     // kit's recorded tambourine, a little higher or lower for the size of
-    // the pandeiro and darker for the soft strokes.
+    // the pandeiro and darker for the soft strokes. A pandeiro's platinelas
+    // are larger and thicker than a tambourine's little jingles: they sit
+    // about two semitones lower and their sizzle fades above ~9 kHz.
     Buf out(c.n, 0.0);
     const double v = c.vel;
     Modal head;
     head.glideTau = 0.02;
     head.split = 0.005;
-    double jingleGain = 0.6, jingleShift = 0.0;
+    double jingleGain = 0.6, jingleShift = -2.0;
     switch (s) {
         case PandStroke::Thumb:  // open bass stroke with the thumb
         case PandStroke::ThumbMono:
@@ -590,7 +592,7 @@ Buf pandeiro(const Ctx& c, PandStroke s) {
             head.attack = 0.0006;
             addModal(out, c.sr, 0, head, 0.6 * v, *c.rng);
             jingleGain = 1.0;
-            jingleShift = 1.0;
+            jingleShift = -1.0;
             break;
         case PandStroke::Slap:  // "tapa": the open hand slaps the centre
             head.f0 = 240;
@@ -601,7 +603,7 @@ Buf pandeiro(const Ctx& c, PandStroke s) {
             addBurst(out, c.sr, burst(0.25 * v, 0.008, {HP(4000)}, 0.0002), *c.rng);
             headNoise(out, c, 0.1 * v, 500, 5000, 0.12);
             jingleGain = 0.7;
-            jingleShift = 0.5;
+            jingleShift = -1.5;
             break;
         case PandStroke::Press:  // thumb stroke while a finger presses the head from inside: pitch bends up
             head.f0 = 150;
@@ -628,7 +630,7 @@ Buf pandeiro(const Ctx& c, PandStroke s) {
             jingleShift = -2.0;
             break;
     }
-    addRecorded(out, c, 54, jingleGain * v, jingleShift, 0.001, softness(v));
+    addRecorded(out, c, 54, jingleGain * v, jingleShift, 0.001, withSoftness(v, {LP(9000)}));
     return out;
 }
 
