@@ -17,8 +17,8 @@ endif()
 
 file(GLOB generated RELATIVE "${OUT}" "${OUT}/*")
 list(LENGTH generated count)
-if(NOT count EQUAL 99)
-    message(FATAL_ERROR "expected 80 sounds and 19 pictures, the generators wrote ${count} files")
+if(NOT count EQUAL 114)
+    message(FATAL_ERROR "expected 95 sounds and 19 pictures, the generators wrote ${count} files")
 endif()
 
 set(mismatches)

@@ -24,7 +24,17 @@ namespace
         { "agocapo", 88020, 2, 44100, 21994 },
         { "agofun", 71916, 2, 44100, 17968 },
         { "agogo1", 36080, 2, 44100, 9009 },
+        { "agogo1_f2", 36080, 2, 44100, 9009 },
+        { "agogo1_m1", 36080, 2, 44100, 9009 },
+        { "agogo1_m2", 36080, 2, 44100, 9009 },
+        { "agogo1_p1", 36080, 2, 44100, 9009 },
+        { "agogo1_p2", 36080, 2, 44100, 9009 },
         { "agogo2", 39188, 2, 44100, 9786 },
+        { "agogo2_f2", 39188, 2, 44100, 9786 },
+        { "agogo2_m1", 39188, 2, 44100, 9786 },
+        { "agogo2_m2", 39188, 2, 44100, 9786 },
+        { "agogo2_p1", 39188, 2, 44100, 9786 },
+        { "agogo2_p2", 39188, 2, 44100, 9786 },
         { "agoixe", 43248, 2, 44100, 10801 },
         { "agomar", 35008, 2, 44100, 8741 },
         { "aguidavi1", 27608, 2, 44100, 6891 },
@@ -95,6 +105,11 @@ namespace
         { "surdo3", 176444, 2, 44100, 44100 },
         { "surdo3m", 35324, 2, 44100, 8820 },
         { "tamborim", 19562, 1, 44100, 9759 },
+        { "tamborim_f2", 19562, 1, 44100, 9759 },
+        { "tamborim_m1", 19562, 1, 44100, 9759 },
+        { "tamborim_m2", 19562, 1, 44100, 9759 },
+        { "tamborim_p1", 19562, 1, 44100, 9759 },
+        { "tamborim_p2", 19562, 1, 44100, 9759 },
         { "timbal", 40546, 1, 44100, 20251 },
         { "triang", 264644, 2, 44100, 66150 },
         { "triloop", 128932, 2, 44100, 32222 },
@@ -151,7 +166,7 @@ namespace
 
 TEST (Resources, EveryFileOfTheSetIsEmbeddedWithItsByteCount)
 {
-    EXPECT_EQ (BinaryData::namedResourceListSize, 101);
+    EXPECT_EQ (BinaryData::namedResourceListSize, 116);
 
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
     {
@@ -311,5 +326,56 @@ TEST (Resources, CuicaStrokesBendTheirPitchByAtLeastAThird)
             EXPECT_GE (moved, bend.semitones) << from << " Hz -> " << to << " Hz";
         else
             EXPECT_LE (moved, bend.semitones) << from << " Hz -> " << to << " Hz";
+    }
+}
+
+namespace
+{
+    // Brightness of the first 100 ms of the first channel: the RMS of the
+    // signal's slope over its RMS, which grows with the share of high
+    // partials.
+    double brightness (const juce::AudioBuffer<float>& b, double rate)
+    {
+        const auto* x = b.getReadPointer (0);
+        const int n = std::min (b.getNumSamples(), (int) (0.1 * rate));
+        double slope = 0, level = 0;
+        for (int i = 1; i < n; ++i)
+        {
+            slope += (double) (x[i] - x[i - 1]) * (x[i] - x[i - 1]);
+            level += (double) x[i] * x[i];
+        }
+        return std::sqrt (slope / (level + 1.0e-20));
+    }
+}
+
+// A softer stroke sounds darker, not only quieter (the files share one
+// loudness; the player's velocity sets the level): every soft take of a
+// layered one-shot is darker than every medium take, and every medium take
+// darker than both hard takes (the one-shot itself and _f2).
+TEST (Resources, SofterLayersOfAOneShotAreDarker)
+{
+    const std::vector<std::vector<const char*>> layers = { { "_p1", "_p2" }, { "_m1", "_m2" }, { "", "_f2" } };
+
+    for (auto* base : { "tamborim", "agogo1", "agogo2" })
+    {
+        SCOPED_TRACE (base);
+        double softerBrightest = 0.0;
+        for (size_t level = 0; level < layers.size(); ++level)
+        {
+            double darkest = 1.0e9, brightest = 0.0;
+            for (auto* suffix : layers[level])
+            {
+                const auto buffer = decodeEmbeddedWav ((juce::String (base) + suffix).toRawUTF8());
+                ASSERT_GT (buffer.getNumSamples(), 0) << suffix;
+                const double b = brightness (buffer, 44100.0);
+                darkest = std::min (darkest, b);
+                brightest = std::max (brightest, b);
+            }
+            if (level > 0)
+            {
+                EXPECT_LT (softerBrightest, darkest) << "layer " << layers[level][0] << " is not brighter than the one below";
+            }
+            softerBrightest = brightest;
+        }
     }
 }

@@ -358,20 +358,28 @@ Buf tamborim(const Ctx& c) {
     // Six-inch frame drum with a very tight head, struck with a stick: the
     // crack dominates, the head gives a short high "tick" of pitch and the
     // aluminium frame a faint ring. The crack is a real stick on a rim (the
-    // kit's side stick), only its first milliseconds: the wood's contact,
-    // not the snare drum under it.
+    // kit's side stick), only its first 4 ms: the wood's contact, not the
+    // snare drum under it. A softer stroke cracks much less (the crack
+    // grows with the square of the stick's speed), stays longer on the head
+    // and excites its upper modes less; no two strokes land on the same
+    // spot, so each take is struck a little nearer or further from the rim.
     Buf out(c.n, 0.0);
     const double v = c.vel;
-    addRecorded(out, c, 37, 0.9 * v, 3.0, 0, withSoftness(v, {HP(900)}));
-    chokeBoth(out, c, 0.006, 0.03);
+    const double spot = c.rng->range(-1.0, 1.0);
+    addRecorded(out, c, 37, 0.9 * v * v * (1.0 + 0.08 * spot), 3.0, 0, withSoftness(v, {HP(900)}));
+    chokeBoth(out, c, 0.004, 0.03);
     Modal m;
     m.f0 = 760;
-    m.modes = modes(kIdeal, {1.0, 0.6, 0.45, 0.4, 0.3, 0.25}, 0.12, 0.48);
+    m.modes = modes(kIdeal, {1.0, 0.6 * v, 0.45 * v, 0.4 * v * v, 0.3 * v * v, 0.25 * v * v}, 0.12, 0.48);
+    for (size_t k = 1; k < m.modes.size(); ++k) m.modes[k].amp *= 1.0 + 0.15 * spot;
     m.glide = 0.04 * v;
     m.glideTau = 0.015;
-    m.attack = 0.00015;
+    m.attack = 0.00015 + 0.0004 * (1.0 - v);
+    m.jitter = 0.003;
     addModal(out, c.sr, 0.0003, m, 1.5 * v, *c.rng);
-    headNoise(out, c, 0.18 * v, 800, 8000, 0.15);
+    // A head this small and tight has few of the dense high modes a larger
+    // drum rings with: their noisy band stays faint.
+    headNoise(out, c, 0.05 * v, 800, 2000 + 6000 * v, 0.15);
     Modal frame;
     frame.f0 = 2710;
     frame.modes = {{1.0, 0.12, 0.06}, {1.59, 0.08, 0.05}};
@@ -653,7 +661,11 @@ Buf agogo(const Ctx& c, double f0, double t60, double strike) {
     const double v = c.vel;
     const double s = strike * v;
     Buf out(c.n, 0.0);
-    addRecorded(out, c, high ? 67 : 68, v, semis(f0, high ? 1502.0 : 1001.0), 0, softness(s));
+    // Where the stick lands on the cone changes from stroke to stroke: the
+    // crack's level and the balance of the partials with it.
+    const double spot = c.rng->range(-1.0, 1.0);
+    addRecorded(out, c, high ? 67 : 68, v * (0.4 + 0.6 * s) * (1.0 + 0.08 * spot), semis(f0, high ? 1502.0 : 1001.0),
+                0, softness(s));
 
     static const double kRatio[] = {1.0, 2.25, 3.72, 5.12, 6.46, 7.93, 9.43};
     static const double kAmp[] = {1.0, 0.55, 0.75, 0.5, 0.35, 0.25, 0.16};
@@ -668,7 +680,8 @@ Buf agogo(const Ctx& c, double f0, double t60, double strike) {
         // Each partial loses its energy in about as many cycles as the
         // others: the higher, the sooner it is gone (t60 ~ 1 / ratio^0.9),
         // so the bell darkens as it rings.
-        const double amp = kAmp[k] * dpow(s, 0.5 * static_cast<double>(k));
+        const double landing = k % 2 ? 1.0 + 0.12 * spot : 1.0 - 0.12 * spot;
+        const double amp = kAmp[k] * dpow(s, 0.5 * static_cast<double>(k)) * landing;
         bell.modes.push_back({kRatio[k], amp, ring / dpow(kRatio[k], 0.9)});
     }
     Buf ringBuf(c.n, 0.0);

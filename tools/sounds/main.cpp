@@ -2,7 +2,7 @@
 // layers of real recordings.
 //
 //   make_sounds [--sf2 FILE] [--sources] OUTDIR
-//                                write all 80 WAV files into OUTDIR; the
+//                                write all 95 WAV files into OUTDIR; the
 //                                recordings come from FILE (default: where
 //                                Debian's fluid-soundfont-gm installs it);
 //                                --sources lists the recordings each file takes
