@@ -357,16 +357,18 @@ Buf timbal(const Ctx& c, Stroke s) {
 Buf tamborim(const Ctx& c) {
     // Six-inch frame drum with a very tight head, struck with a stick: the
     // crack dominates, the head gives a short high "tick" of pitch and the
-    // aluminium frame a faint ring. The crack is a real stick on a rim (the
-    // kit's side stick), only its first 4 ms: the wood's contact, not the
-    // snare drum under it. A softer stroke cracks much less (the crack
-    // grows with the square of the stick's speed), stays longer on the head
-    // and excites its upper modes less; no two strokes land on the same
-    // spot, so each take is struck a little nearer or further from the rim.
+    // aluminium frame a faint ring. The crack is real hard wood struck (the
+    // kit's claves), only their first 4 ms: the contact and the start of
+    // the bar's ring, cut before it can sound as a tone of its own. (The
+    // kit's side stick brings its snare drum's noise along and reads as a
+    // hand clap.) A softer stroke cracks much less (the crack grows with the
+    // square of the stick's speed), stays longer on the head and excites
+    // its upper modes less; no two strokes land on the same spot, so each
+    // take is struck a little nearer or further from the rim.
     Buf out(c.n, 0.0);
     const double v = c.vel;
     const double spot = c.rng->range(-1.0, 1.0);
-    addRecorded(out, c, 37, 0.9 * v * v * (1.0 + 0.08 * spot), 3.0, 0, withSoftness(v, {HP(900)}));
+    addRecorded(out, c, 75, 0.9 * v * v * (1.0 + 0.08 * spot), 0.0, 0, withSoftness(v, {HP(900)}));
     chokeBoth(out, c, 0.004, 0.03);
     Modal m;
     m.f0 = 760;
