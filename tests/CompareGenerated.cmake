@@ -18,8 +18,8 @@ endif()
 
 file(GLOB generated RELATIVE "${OUT}" "${OUT}/*")
 list(LENGTH generated count)
-if(NOT count EQUAL 146)
-    message(FATAL_ERROR "expected 127 sounds (82 and the further dynamics and takes of 9 of them) and 19 pictures, the generators wrote ${count} files")
+if(NOT count EQUAL 161)
+    message(FATAL_ERROR "expected 142 sounds (82 and the further dynamics and takes of 12 of them) and 19 pictures, the generators wrote ${count} files")
 endif()
 
 set(mismatches)

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -21,7 +24,17 @@ namespace
         { "agocapo", 88020, 2, 44100, 21994 },
         { "agofun", 71916, 2, 44100, 17968 },
         { "agogo1", 36080, 2, 44100, 9009 },
+        { "agogo1_f2", 36080, 2, 44100, 9009 },
+        { "agogo1_m1", 36080, 2, 44100, 9009 },
+        { "agogo1_m2", 36080, 2, 44100, 9009 },
+        { "agogo1_p1", 36080, 2, 44100, 9009 },
+        { "agogo1_p2", 36080, 2, 44100, 9009 },
         { "agogo2", 39188, 2, 44100, 9786 },
+        { "agogo2_f2", 39188, 2, 44100, 9786 },
+        { "agogo2_m1", 39188, 2, 44100, 9786 },
+        { "agogo2_m2", 39188, 2, 44100, 9786 },
+        { "agogo2_p1", 39188, 2, 44100, 9786 },
+        { "agogo2_p2", 39188, 2, 44100, 9786 },
         { "agoixe", 43248, 2, 44100, 10801 },
         { "agomar", 35008, 2, 44100, 8741 },
         { "aguidavi1", 27608, 2, 44100, 6891 },
@@ -94,6 +107,11 @@ namespace
         { "surdo3", 158804, 2, 44100, 39690 },
         { "surdo3m", 44144, 2, 44100, 11025 },
         { "tamborim", 19562, 1, 44100, 9759 },
+        { "tamborim_f2", 19562, 1, 44100, 9759 },
+        { "tamborim_m1", 19562, 1, 44100, 9759 },
+        { "tamborim_m2", 19562, 1, 44100, 9759 },
+        { "tamborim_p1", 19562, 1, 44100, 9759 },
+        { "tamborim_p2", 19562, 1, 44100, 9759 },
         { "timbal", 40546, 1, 44100, 20251 },
         { "triang", 264644, 2, 44100, 66150 },
         { "triloop", 128932, 2, 44100, 32222 },
@@ -150,8 +168,9 @@ namespace
 
 TEST (Resources, EveryFileOfTheSetIsEmbeddedWithItsByteCount)
 {
-    // The listed files and the further dynamics and takes of nine drums.
-    EXPECT_EQ (BinaryData::namedResourceListSize, 103 + 9 * 5);
+    // The listed files and the further dynamics and takes of nine drums,
+    // two agogos and the tamborim.
+    EXPECT_EQ (BinaryData::namedResourceListSize, 103 + 9 * 5 + 3 * 5);
 
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
     {
@@ -237,7 +256,8 @@ TEST (Resources, FurtherStrokesMatchTheirOneShot)
         EXPECT_EQ ((int) reader->sampleRate, row->rate);
     }
 
-    EXPECT_EQ (further, 9 * 5);
+    // Nine drums of the bateria, its tamborim and its two agogos, five each.
+    EXPECT_EQ (further, 12 * 5);
 }
 
 TEST (Resources, PicturesDecodeAtTheirListedSizes)
@@ -268,5 +288,141 @@ TEST (Resources, BothFontsLoadAsTypefaces)
 
         juce::Font font (typeface);
         EXPECT_GT (font.withHeight (10.0f).getStringWidthFloat ("KITS 103"), 0.0f) << name;
+    }
+}
+
+namespace
+{
+    juce::AudioBuffer<float> decodeEmbeddedWav (const char* name)
+    {
+        const auto embedded = findEmbedded (juce::String ("resource_Images_") + name + "_wav");
+        juce::AudioBuffer<float> buffer;
+        if (embedded.data == nullptr)
+            return buffer;
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (
+            new juce::MemoryInputStream (embedded.data, (size_t) embedded.size, false), true));
+        if (reader == nullptr)
+            return buffer;
+        buffer.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&buffer, 0, (int) reader->lengthInSamples, 0, true, true);
+        return buffer;
+    }
+
+    // Pitch of the first channel over 30 ms from `startSec`: the shortest lag
+    // whose normalised autocorrelation comes within 10 % of the best one
+    // between 150 and 1500 Hz (the shortest, so a period twice as long does
+    // not win and read an octave low).
+    double pitchAt (const juce::AudioBuffer<float>& b, double rate, double startSec)
+    {
+        const int start = (int) (startSec * rate);
+        const int length = (int) (0.03 * rate);
+        const auto* x = b.getReadPointer (0);
+        const int minLag = (int) (rate / 1500.0), maxLag = (int) (rate / 150.0);
+        std::vector<double> corr;
+
+        for (int lag = minLag; lag <= maxLag; ++lag)
+        {
+            double ab = 0, aa = 0, bb = 0;
+            for (int i = start; i + lag < start + length; ++i)
+            {
+                ab += (double) x[i] * x[i + lag];
+                aa += (double) x[i] * x[i];
+                bb += (double) x[i + lag] * x[i + lag];
+            }
+            corr.push_back (ab / std::sqrt (aa * bb + 1.0e-20));
+        }
+
+        const double best = *std::max_element (corr.begin(), corr.end());
+        for (size_t k = 0; k < corr.size(); ++k)
+            if (corr[k] >= 0.9 * best)
+                return rate / (double) (minLag + (int) k);
+        return 0.0;
+    }
+}
+
+// A cuíca is heard by the pitch its player bends within a stroke, a third
+// to an octave: the high squeak slides up, the low whoop up and back down.
+TEST (Resources, CuicaStrokesBendTheirPitchByAtLeastAThird)
+{
+    struct Bend
+    {
+        const char* name;
+        double fromSec, toSec;
+        double semitones;  // at least this far up (> 0) or down (< 0)
+    };
+    const Bend bends[] = {
+        { "cuica1", 0.01, 0.10, 4.0 },
+        { "cuica2", 0.01, 0.10, 4.0 },
+        { "cuica2", 0.10, 0.20, -4.0 },
+    };
+
+    for (const auto& bend : bends)
+    {
+        SCOPED_TRACE (juce::String (bend.name) + " " + juce::String (bend.fromSec) + " s -> " + juce::String (bend.toSec) + " s");
+        const auto buffer = decodeEmbeddedWav (bend.name);
+        ASSERT_GT (buffer.getNumSamples(), (int) (0.25 * 44100));
+
+        const double from = pitchAt (buffer, 44100.0, bend.fromSec);
+        const double to = pitchAt (buffer, 44100.0, bend.toSec);
+        ASSERT_GT (from, 0.0);
+        ASSERT_GT (to, 0.0);
+        const double moved = 12.0 * std::log2 (to / from);
+        if (bend.semitones > 0)
+            EXPECT_GE (moved, bend.semitones) << from << " Hz -> " << to << " Hz";
+        else
+            EXPECT_LE (moved, bend.semitones) << from << " Hz -> " << to << " Hz";
+    }
+}
+
+namespace
+{
+    // Brightness of the first 100 ms of the first channel: the RMS of the
+    // signal's slope over its RMS, which grows with the share of high
+    // partials.
+    double brightness (const juce::AudioBuffer<float>& b, double rate)
+    {
+        const auto* x = b.getReadPointer (0);
+        const int n = std::min (b.getNumSamples(), (int) (0.1 * rate));
+        double slope = 0, level = 0;
+        for (int i = 1; i < n; ++i)
+        {
+            slope += (double) (x[i] - x[i - 1]) * (x[i] - x[i - 1]);
+            level += (double) x[i] * x[i];
+        }
+        return std::sqrt (slope / (level + 1.0e-20));
+    }
+}
+
+// A softer stroke sounds darker, not only quieter (the files share one
+// loudness; the player's velocity sets the level): every soft take of a
+// layered one-shot is darker than every medium take, and every medium take
+// darker than both hard takes (the one-shot itself and _f2).
+TEST (Resources, SofterLayersOfAOneShotAreDarker)
+{
+    const std::vector<std::vector<const char*>> layers = { { "_p1", "_p2" }, { "_m1", "_m2" }, { "", "_f2" } };
+
+    for (auto* base : { "tamborim", "agogo1", "agogo2" })
+    {
+        SCOPED_TRACE (base);
+        double softerBrightest = 0.0;
+        for (size_t level = 0; level < layers.size(); ++level)
+        {
+            double darkest = 1.0e9, brightest = 0.0;
+            for (auto* suffix : layers[level])
+            {
+                const auto buffer = decodeEmbeddedWav ((juce::String (base) + suffix).toRawUTF8());
+                ASSERT_GT (buffer.getNumSamples(), 0) << suffix;
+                const double b = brightness (buffer, 44100.0);
+                darkest = std::min (darkest, b);
+                brightest = std::max (brightest, b);
+            }
+            if (level > 0)
+            {
+                EXPECT_LT (softerBrightest, darkest) << "layer " << layers[level][0] << " is not brighter than the one below";
+            }
+            softerBrightest = brightest;
+        }
     }
 }

@@ -100,15 +100,41 @@ const Further kFurther[] = {
     {"_f2", Dyn::Hard, 2, ", second take"},
 };
 
+// The same recipe struck at another velocity: the further dynamics of a
+// one-shot (<name>_p1, _m1 ...). Loudness is matched afterwards like every
+// file's, so a layer differs from the default in colour only; the take
+// number makes its own seed, so two takes are two strokes, not one copy.
+Ctx struck(const Ctx& c, double vel) {
+    Ctx s = c;
+    s.vel = vel;
+    return s;
+}
+constexpr double kMedium = 0.65;  // the loop sets' plain and soft strokes (0.5-0.7)
+constexpr double kSoft = 0.35;    // ghost strokes (~0.3)
+// The hard tamborim's crack reaches the peak ceiling before the loudness
+// target and ends up 3 dB under it; its softer strokes, with less crack,
+// would not, and are trimmed to stand level with it.
+constexpr double kTamborimLayerTrim = -3.0;
+
 const std::vector<Recipe>& recipes() {
     using C = const Ctx&;
     static const std::vector<Recipe> r = [] {
         std::vector<Recipe> v = {
         // Agogo pairs: 1/2 a fourth apart, capo/fun a fourth apart, ixe/mar a fifth.
-        {"agocapo", [](C c) { return agogo(c, 1400, 0.7, 1.0); }, -0.3, 0, 0, 0, "Agogo, capoeira high bell, open ring", 0.35, 2000},
-        {"agofun", [](C c) { return agogo(c, 1050, 0.6, 0.9); }, -0.3, 0, 0, 0, "Agogo, low bell, open ring", 0.35, 2000},
+        {"agocapo", [](C c) { return agogo(c, 1400, 0.5, 1.0); }, -0.3, 0, 0, 0, "Agogo, capoeira high bell, open ring", 0.35, 2000},
+        {"agofun", [](C c) { return agogo(c, 1050, 0.45, 0.9); }, -0.3, 0, 0, 0, "Agogo, low bell, open ring", 0.35, 2000},
         {"agogo1", [](C c) { return agogo(c, 1500, 0.3, 1.0); }, -0.25, 0, 0, 0, "Agogo, high bell", 0.35, 2000},
+        {"agogo1_f2", [](C c) { return agogo(c, 1500, 0.3, 1.0); }, -0.25, 0, 0, 0, "Agogo, high bell, second hard stroke", 0.35, 2000},
+        {"agogo1_m1", [](C c) { return agogo(struck(c, kMedium), 1500, 0.3, 1.0); }, -0.25, 0, 0, 0, "Agogo, high bell, medium stroke", 0.35, 2000},
+        {"agogo1_m2", [](C c) { return agogo(struck(c, kMedium), 1500, 0.3, 1.0); }, -0.25, 0, 0, 0, "Agogo, high bell, second medium stroke", 0.35, 2000},
+        {"agogo1_p1", [](C c) { return agogo(struck(c, kSoft), 1500, 0.3, 1.0); }, -0.25, 0, 0, 0, "Agogo, high bell, soft stroke", 0.35, 2000},
+        {"agogo1_p2", [](C c) { return agogo(struck(c, kSoft), 1500, 0.3, 1.0); }, -0.25, 0, 0, 0, "Agogo, high bell, second soft stroke", 0.35, 2000},
         {"agogo2", [](C c) { return agogo(c, 1125, 0.32, 1.0); }, -0.25, 0, 0, 0, "Agogo, low bell, a fourth below the high one", 0.35, 2000},
+        {"agogo2_f2", [](C c) { return agogo(c, 1125, 0.32, 1.0); }, -0.25, 0, 0, 0, "Agogo, low bell, second hard stroke", 0.35, 2000},
+        {"agogo2_m1", [](C c) { return agogo(struck(c, kMedium), 1125, 0.32, 1.0); }, -0.25, 0, 0, 0, "Agogo, low bell, medium stroke", 0.35, 2000},
+        {"agogo2_m2", [](C c) { return agogo(struck(c, kMedium), 1125, 0.32, 1.0); }, -0.25, 0, 0, 0, "Agogo, low bell, second medium stroke", 0.35, 2000},
+        {"agogo2_p1", [](C c) { return agogo(struck(c, kSoft), 1125, 0.32, 1.0); }, -0.25, 0, 0, 0, "Agogo, low bell, soft stroke", 0.35, 2000},
+        {"agogo2_p2", [](C c) { return agogo(struck(c, kSoft), 1125, 0.32, 1.0); }, -0.25, 0, 0, 0, "Agogo, low bell, second soft stroke", 0.35, 2000},
         {"agoixe", [](C c) { return agogo(c, 1330, 0.4, 0.6); }, -0.2, 0, 0, 0, "Agogo for ijexa, high bell, soft stroke", 0.35, 2000},
         {"agomar", [](C c) { return agogo(c, 890, 0.2, 1.0); }, -0.2, 0, 0, 0, "Agogo, low bell, short dampened stroke", 0.35, 2000},
         {"aguidavi1", [](C c) { return aguidavi(c, 1); }, 0.15, 0, 0, 0, "Aguidavi stick on atabaque, open stroke"},
@@ -162,6 +188,11 @@ const std::vector<Recipe>& recipes() {
         {"shaker", [](C c) { return shaker(c); }, 0, 0, 0, 0, "Shaker (ganza), forward stroke"},
         {"snare", [](C c) { return snare(c, false); }, -0.1, 0, 0, 0, "Snare drum"},
 {"tamborim", [](C c) { return tamborim(c); }, 0, 0, 0, 0, "Tamborim, stick stroke"},
+        {"tamborim_f2", [](C c) { return tamborim(c); }, 0, 0, 0, 0, "Tamborim, second hard stick stroke"},
+        {"tamborim_m1", [](C c) { return tamborim(struck(c, kMedium)); }, 0, 0, kTamborimLayerTrim, 0, "Tamborim, medium stick stroke"},
+        {"tamborim_m2", [](C c) { return tamborim(struck(c, kMedium)); }, 0, 0, kTamborimLayerTrim, 0, "Tamborim, second medium stick stroke"},
+        {"tamborim_p1", [](C c) { return tamborim(struck(c, kSoft)); }, 0, 0, kTamborimLayerTrim, 0, "Tamborim, soft stick stroke"},
+        {"tamborim_p2", [](C c) { return tamborim(struck(c, kSoft)); }, 0, 0, kTamborimLayerTrim, 0, "Tamborim, second soft stick stroke"},
         {"timbal", [](C c) { return timbal(c, Stroke::Open); }, 0, 0, 0, 0, "Timbal (timbau), open hand stroke"},
         {"triloop", [](C c) { return triangleFigure(c); }, 0.3, 0, 0, 0, "Triangle figure at 103 BPM", 0.35, 2000},
                 {"triang", [](C c) { return triangle(c, true); }, 0.3, 0, 0, 0, "Triangle, open stroke left to ring", 0.35, 2000},
@@ -234,7 +265,17 @@ const std::vector<SoundEntry>& soundTable() {
         entry("agocapo", 88020, 2, 44100, 21994, Layout::Plain, 0),
         entry("agofun", 71916, 2, 44100, 17968, Layout::Plain, 0),
         entry("agogo1", 36080, 2, 44100, 9009, Layout::Plain, 0),
+        entry("agogo1_f2", 36080, 2, 44100, 9009, Layout::Plain, 0),
+        entry("agogo1_m1", 36080, 2, 44100, 9009, Layout::Plain, 0),
+        entry("agogo1_m2", 36080, 2, 44100, 9009, Layout::Plain, 0),
+        entry("agogo1_p1", 36080, 2, 44100, 9009, Layout::Plain, 0),
+        entry("agogo1_p2", 36080, 2, 44100, 9009, Layout::Plain, 0),
         entry("agogo2", 39188, 2, 44100, 9786, Layout::Plain, 0),
+        entry("agogo2_f2", 39188, 2, 44100, 9786, Layout::Plain, 0),
+        entry("agogo2_m1", 39188, 2, 44100, 9786, Layout::Plain, 0),
+        entry("agogo2_m2", 39188, 2, 44100, 9786, Layout::Plain, 0),
+        entry("agogo2_p1", 39188, 2, 44100, 9786, Layout::Plain, 0),
+        entry("agogo2_p2", 39188, 2, 44100, 9786, Layout::Plain, 0),
         entry("agoixe", 43248, 2, 44100, 10801, Layout::Plain, 0),
         entry("agomar", 35008, 2, 44100, 8741, Layout::Plain, 0),
         entry("aguidavi1", 27608, 2, 44100, 6891, Layout::Plain, 0),
@@ -295,6 +336,11 @@ entry("muz4bac", 822140, 2, 44100, 205515, Layout::Junk, 28),
         entry("shaker", 20538, 1, 44100, 10247, Layout::Plain, 0),
         entry("snare", 54694, 2, 44100, 13240, Layout::IXml, 1682),
 entry("tamborim", 19562, 1, 44100, 9759, Layout::Plain, 0),
+        entry("tamborim_f2", 19562, 1, 44100, 9759, Layout::Plain, 0),
+        entry("tamborim_m1", 19562, 1, 44100, 9759, Layout::Plain, 0),
+        entry("tamborim_m2", 19562, 1, 44100, 9759, Layout::Plain, 0),
+        entry("tamborim_p1", 19562, 1, 44100, 9759, Layout::Plain, 0),
+        entry("tamborim_p2", 19562, 1, 44100, 9759, Layout::Plain, 0),
         entry("timbal", 40546, 1, 44100, 20251, Layout::Plain, 0),
         entry("triloop", 128932, 2, 44100, 32222, Layout::Plain, 0),
                 entry("triang", 264644, 2, 44100, 66150, Layout::Plain, 0),

@@ -1,4 +1,4 @@
-// The 127 sample files: name, exact format and size, what each one is, and
+// The 142 sample files: name, exact format and size, what each one is, and
 // how to render it.
 #pragma once
 

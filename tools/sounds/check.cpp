@@ -324,6 +324,35 @@ std::string gridText(const std::string& file, const std::vector<LoopPartScore>& 
     return out;
 }
 
+// A one-shot's further dynamics and takes, <base>_<d><n> (d = p, m or f;
+// n = 1..9), belong to a one-shot of the set; <base>.wav is its hard first
+// take, so <base>_f1 never exists. The player's velocity sets their level,
+// so each is mastered to its one-shot's loudness (within 1.5 dB).
+int checkLayers(const std::vector<std::string>& names, const std::vector<double>& loudness) {
+    int failures = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        const size_t us = name.rfind('_');
+        if (us == std::string::npos || us + 3 != name.size()) continue;
+        const char d = name[us + 1], n = name[us + 2];
+        if ((d != 'p' && d != 'm' && d != 'f') || n < '1' || n > '9') continue;
+        const std::string base = name.substr(0, us);
+        const auto at = std::find(names.begin(), names.end(), base);
+        if (d == 'f' && n == '1') {
+            std::printf("%-10s FAIL: the hard first take is %s.wav itself\n", name.c_str(), base.c_str());
+            ++failures;
+        } else if (at == names.end()) {
+            std::printf("%-10s FAIL: a layer of %s, which is no one-shot of the set\n", name.c_str(), base.c_str());
+            ++failures;
+        } else if (std::fabs(loudness[i] - loudness[static_cast<size_t>(at - names.begin())]) > 1.5) {
+            std::printf("%-10s FAIL: loudness %.1f dB, its one-shot's %.1f dB\n", name.c_str(), loudness[i],
+                        loudness[static_cast<size_t>(at - names.begin())]);
+            ++failures;
+        }
+    }
+    return failures;
+}
+
 }  // namespace
 
 // The strokes of a layered one-shot are mastered alike, so they must differ
@@ -555,6 +584,7 @@ int runCheck(const std::string& dir) {
     }
     std::printf("one-shot loudness: min %.1f, median %.1f, max %.1f dB\n", sorted.front(), median, sorted.back());
     failures += checkDynamics(layered);
+    failures += checkLayers(loudNames, loudness);
     failures += checkStemsSum(stems, scores);
     std::printf("\nOnset grid of each loop stem (the score's symbol where an onset was found, '-' written\n"
                 "but not found, '?' an onset where nothing is written; below it the onset's offset\n"

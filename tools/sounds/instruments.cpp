@@ -1,5 +1,6 @@
 #include "instruments.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -356,22 +357,36 @@ Buf timbal(const Ctx& c, Stroke s) {
 Buf tamborim(const Ctx& c) {
     // Six-inch frame drum with a very tight head, struck with a stick: the
     // crack dominates, the head gives a short high "tick" of pitch and the
-    // aluminium frame a faint ring.
+    // aluminium frame a faint ring. The crack is real hard wood struck (the
+    // kit's claves), only their first 4 ms: the contact and the start of
+    // the bar's ring, cut before it can sound as a tone of its own. (The
+    // kit's side stick brings its snare drum's noise along and reads as a
+    // hand clap.) A softer stroke cracks much less (the crack grows with the
+    // square of the stick's speed), stays longer on the head and excites
+    // its upper modes less; no two strokes land on the same spot, so each
+    // take is struck a little nearer or further from the rim.
     Buf out(c.n, 0.0);
+    const double v = c.vel;
+    const double spot = c.rng->range(-1.0, 1.0);
+    addRecorded(out, c, 75, 0.9 * v * v * (1.0 + 0.08 * spot), 0.0, 0, withSoftness(v, {HP(900)}));
+    chokeBoth(out, c, 0.004, 0.03);
     Modal m;
     m.f0 = 760;
-    m.modes = modes(kIdeal, {1.0, 0.6, 0.45, 0.4, 0.3, 0.25}, 0.12, 0.48);
-    m.glide = 0.04 * c.vel;
+    m.modes = modes(kIdeal, {1.0, 0.6 * v, 0.45 * v, 0.4 * v * v, 0.3 * v * v, 0.25 * v * v}, 0.12, 0.48);
+    for (size_t k = 1; k < m.modes.size(); ++k) m.modes[k].amp *= 1.0 + 0.15 * spot;
+    m.glide = 0.04 * v;
     m.glideTau = 0.015;
-    m.attack = 0.00015;
-    addModal(out, c.sr, 0, m, 1.0 * c.vel, *c.rng);
-    stickCrack(out, c, 0.85 * c.vel, 3600, 0.025);
-    headNoise(out, c, 0.18 * c.vel, 800, 8000, 0.15);
+    m.attack = 0.00015 + 0.0004 * (1.0 - v);
+    m.jitter = 0.003;
+    addModal(out, c.sr, 0.0003, m, 1.5 * v, *c.rng);
+    // A head this small and tight has few of the dense high modes a larger
+    // drum rings with: their noisy band stays faint.
+    headNoise(out, c, 0.05 * v, 800, 2000 + 6000 * v, 0.15);
     Modal frame;
     frame.f0 = 2710;
     frame.modes = {{1.0, 0.12, 0.06}, {1.59, 0.08, 0.05}};
     frame.attack = 0.0001;
-    addModal(out, c.sr, 0, frame, c.vel, *c.rng);
+    addModal(out, c.sr, 0, frame, v, *c.rng);
     return out;
 }
 
@@ -560,13 +575,15 @@ Buf bacalhau(const Ctx& c) {
 Buf pandeiro(const Ctx& c, PandStroke s) {
     // The head is modelled per stroke; the jingles (platinelas) are the
     // kit's recorded tambourine, a little higher or lower for the size of
-    // the pandeiro and darker for the soft strokes.
+    // the pandeiro and darker for the soft strokes. A pandeiro's platinelas
+    // are larger and thicker than a tambourine's little jingles: they sit
+    // about two semitones lower and their sizzle fades above ~9 kHz.
     Buf out(c.n, 0.0);
     const double v = c.vel;
     Modal head;
     head.glideTau = 0.02;
     head.split = 0.005;
-    double jingleGain = 0.6, jingleShift = 0.0;
+    double jingleGain = 0.6, jingleShift = -2.0;
     switch (s) {
         case PandStroke::Thumb:  // open bass stroke with the thumb
         case PandStroke::ThumbMono:
@@ -585,7 +602,7 @@ Buf pandeiro(const Ctx& c, PandStroke s) {
             head.attack = 0.0006;
             addModal(out, c.sr, 0, head, 0.6 * v, *c.rng);
             jingleGain = 1.0;
-            jingleShift = 1.0;
+            jingleShift = -1.0;
             break;
         case PandStroke::Slap:  // "tapa": the open hand slaps the centre
             head.f0 = 240;
@@ -596,7 +613,7 @@ Buf pandeiro(const Ctx& c, PandStroke s) {
             addBurst(out, c.sr, burst(0.25 * v, 0.008, {HP(4000)}, 0.0002), *c.rng);
             headNoise(out, c, 0.1 * v, 500, 5000, 0.12);
             jingleGain = 0.7;
-            jingleShift = 0.5;
+            jingleShift = -1.5;
             break;
         case PandStroke::Press:  // thumb stroke while a finger presses the head from inside: pitch bends up
             head.f0 = 150;
@@ -623,20 +640,56 @@ Buf pandeiro(const Ctx& c, PandStroke s) {
             jingleShift = -2.0;
             break;
     }
-    addRecorded(out, c, 54, jingleGain * v, jingleShift, 0.001, softness(v));
+    addRecorded(out, c, 54, jingleGain * v, jingleShift, 0.001, withSoftness(v, {LP(9000)}));
     return out;
 }
 
 // ---- bells, wood, metal -----------------------------------------------------
 
 Buf agogo(const Ctx& c, double f0, double t60, double strike) {
-    // Recorded bells (the kit's high bell rings at 1502 Hz, its low one at
-    // 1001 Hz), retuned to our pair. A short t60 is a bell dampened by the
-    // hand after the stroke; a soft stroke (strike < 1) is darker.
+    // Two welded iron cones struck with a stick. The kit's recorded bells
+    // (the high one rings at 1502 Hz, the low one at 1001 Hz), retuned to
+    // our pair, give the stick's crack on real iron and the first tenth of
+    // a second; but their upper partials are gone by then and what is left
+    // is a single sine, which reads as a wood block. A cone of iron keeps an
+    // inharmonic cloud ringing, and that is what makes it a bell, so the
+    // ring under the recording is modelled: the recorded bell's own partials
+    // (1, 2.25, 3.72, 5.12, 6.46, 7.93, 9.43 x f0), each a pair of close
+    // frequencies (the cone is not round, the weld not even) that beat
+    // slowly. The fundamental rings for 1.2 x `t60` (60 dB); under 0.25 s
+    // the hand damps the bell after the stroke. A soft stroke (strike < 1)
+    // is darker: it excites the upper partials less.
     const bool high = f0 >= 1250;
+    const double v = c.vel;
+    const double s = strike * v;
     Buf out(c.n, 0.0);
-    std::vector<Filt> colour = softness(strike * c.vel);
-    addRecorded(out, c, high ? 67 : 68, c.vel, semis(f0, high ? 1502.0 : 1001.0), 0, colour);
+    // Where the stick lands on the cone changes from stroke to stroke: the
+    // crack's level and the balance of the partials with it.
+    const double spot = c.rng->range(-1.0, 1.0);
+    addRecorded(out, c, high ? 67 : 68, v * (0.4 + 0.6 * s) * (1.0 + 0.08 * spot), semis(f0, high ? 1502.0 : 1001.0),
+                0, softness(s));
+
+    static const double kRatio[] = {1.0, 2.25, 3.72, 5.12, 6.46, 7.93, 9.43};
+    static const double kAmp[] = {1.0, 0.55, 0.75, 0.5, 0.35, 0.25, 0.16};
+    Modal bell;
+    bell.f0 = f0;
+    bell.attack = 0.0002 + 0.0008 * (1.0 - s);  // a soft stroke stays on the iron a little longer
+    bell.split = 0.003;
+    bell.splitAmp = 0.3;
+    bell.jitter = 0.002;
+    const double ring = t60 < 0.25 ? 0.5 : 1.2 * t60;
+    for (size_t k = 0; k < sizeof kRatio / sizeof kRatio[0]; ++k) {
+        // Each partial loses its energy in about as many cycles as the
+        // others: the higher, the sooner it is gone (t60 ~ 1 / ratio^0.9),
+        // so the bell darkens as it rings.
+        const double landing = k % 2 ? 1.0 + 0.12 * spot : 1.0 - 0.12 * spot;
+        const double amp = kAmp[k] * dpow(s, 0.5 * static_cast<double>(k)) * landing;
+        bell.modes.push_back({kRatio[k], amp, ring / dpow(kRatio[k], 0.9)});
+    }
+    Buf ringBuf(c.n, 0.0);
+    addModal(ringBuf, c.sr, 0.0005, bell, 1.0, *c.rng);
+    normalise(ringBuf, 0.4 * v);
+    addInto(out, ringBuf, 1.0);
     if (t60 < 0.25) chokeBoth(out, c, 0.05, 2.0 * t60);
     return out;
 }
@@ -898,11 +951,127 @@ Buf recoReco(const Ctx& c) {
 
 // ---- friction, wind, hands --------------------------------------------------
 
+namespace {
+
+// Windowed-sinc kernel for reading a recording at a varying speed: 16 zero
+// crossings (Blackman), 256 phases per crossing, tabulated once.
+constexpr int kBendZeros = 16;
+constexpr int kBendPhases = 256;
+const Buf& bendKernel() {
+    static const Buf t = [] {
+        Buf k(kBendZeros * kBendPhases + 2, 0.0);
+        for (int i = 0; i <= kBendZeros * kBendPhases; ++i) {
+            const double x = static_cast<double>(i) / kBendPhases;
+            const double sinc = i == 0 ? 1.0 : dsin(kPi * x) / (kPi * x);
+            const double w = kPi * (1.0 + x / kBendZeros);  // Blackman window on [-Z, Z]
+            k[static_cast<size_t>(i)] = sinc * (0.42 - 0.5 * dcos(w) + 0.08 * dcos(2.0 * w));
+        }
+        return k;
+    }();
+    return t;
+}
+
+// Plays `in` with its pitch bent by semitones(t) (t in output seconds):
+// each output frame advances the reading position by 2^(semitones / 12)
+// input frames, so the recording's time bends with its pitch, as a rubbed
+// head's stick-slip does. The kernel narrows its band while the reading
+// runs faster than real time, so a bend upwards does not fold back.
+template <typename Semitones>
+Buf bendRecording(const Buf& in, size_t n, double sr, Semitones semitones) {
+    const Buf& table = bendKernel();
+    const double ln2over12 = dlog(2.0) / 12.0;
+    Buf out(n, 0.0);
+    const double last = static_cast<double>(in.size()) - 1.0;
+    double pos = 0.0;
+    for (size_t o = 0; o < n && pos < last; ++o) {
+        const double step = dexp(semitones(static_cast<double>(o) / sr) * ln2over12);
+        const double band = step > 1.0 ? 0.95 / step : 0.95;
+        const double reach = kBendZeros / band;
+        const long long centre = static_cast<long long>(pos);
+        const long long first = std::max<long long>(0, centre - static_cast<long long>(reach));
+        const long long lastIdx =
+            std::min<long long>(static_cast<long long>(last), centre + static_cast<long long>(reach) + 1);
+        double acc = 0.0;
+        for (long long i = first; i <= lastIdx; ++i) {
+            const double x = (pos - static_cast<double>(i)) * band;
+            const double ax = (x < 0 ? -x : x) * kBendPhases;
+            if (ax >= kBendZeros * kBendPhases) continue;
+            const size_t k = static_cast<size_t>(ax);
+            const double frac = ax - static_cast<double>(k);
+            acc += in[static_cast<size_t>(i)] * (table[k] + (table[k + 1] - table[k]) * frac);
+        }
+        out[o] = acc * band;
+        pos += step;
+    }
+    return out;
+}
+
+// A smooth 0..1 step between t0 and t1 (raised cosine).
+double smoothStep(double t, double t0, double t1) {
+    if (t <= t0) return 0.0;
+    if (t >= t1) return 1.0;
+    return 0.5 - 0.5 * dcos(kPi * (t - t0) / (t1 - t0));
+}
+
+}  // namespace
+
 Buf cuica(const Ctx& c, int which) {
-    // Recorded cuícas: the mute (high) one tuned up a tone for our high
-    // squeak, the open one for the low whoop.
-    Buf out(c.n, 0.0);
-    addRecorded(out, c, which == 1 ? 78 : 79, c.vel, which == 1 ? 2.0 : 0.0);
+    // The cuíca's voice is the pitch its player bends: the wet cloth rubs
+    // the stick inside the drum (stick-slip friction drives the head) while
+    // the thumb presses the head from outside, raising the pitch by a third
+    // to an octave within a stroke. The kit's recordings barely move (the
+    // mute one slides 490 -> 615 Hz, the open one stays at 283 Hz), so we
+    // bend them ourselves, reading each at a varying speed:
+    //  1: the high squeak, an open stroke pushed up by the thumb, from a
+    //     semitone above the mute cuíca's start to a major sixth over it
+    //     (~520 -> ~870 Hz within 0.1 s), then held;
+    //  2: the low whoop of the open cuíca, up a fifth and down below where
+    //     it started (283 -> 424 -> 252 Hz in a quarter of a second), with the stick-slip
+    //     source the recording lacks.
+    if (!c.rec) throw std::logic_error("the cuica bends a recording, but none was given");
+    const int key = which == 1 ? 78 : 79;
+    const size_t need = c.n * 2 + 64;  // the bend reads up to twice as fast
+    const Recordings::Stereo st = c.rec->drum(key, c.sr, need);
+    Buf mid(need), side(need);
+    for (size_t i = 0; i < need; ++i) {
+        mid[i] = 0.5 * (st.left[i] + st.right[i]);
+        side[i] = 0.5 * (st.left[i] - st.right[i]);
+    }
+    auto bendHigh = [](double t) { return 1.0 + 5.0 * smoothStep(t, 0.02, 0.09); };
+    auto bendLow = [](double t) { return 7.0 * smoothStep(t, 0.02, 0.1) - 9.0 * smoothStep(t, 0.13, 0.23); };
+    Buf out = which == 1 ? bendRecording(mid, c.n, c.sr, bendHigh) : bendRecording(mid, c.n, c.sr, bendLow);
+    Buf sideOut = which == 1 ? bendRecording(side, c.n, c.sr, bendHigh) : bendRecording(side, c.n, c.sr, bendLow);
+    if (which == 2) {
+        // The open cuíca's recording is nearly a sine; a head driven by
+        // stick-slip friction is not: each slip kicks it, and the wave is
+        // closer to a sawtooth. That source is added under the recording,
+        // on the same bent pitch, with the recording's own envelope.
+        const double ln2over12 = dlog(2.0) / 12.0;
+        OnePole follow(c.sr, 40.0);
+        Buf saw(c.n, 0.0);
+        double phase = 0.0;
+        for (size_t i = 0; i < c.n; ++i) {
+            const double f = 283.0 * dexp(bendLow(static_cast<double>(i) / c.sr) * ln2over12);
+            phase += f / c.sr;
+            if (phase >= 1.0) phase -= 1.0;
+            double v = 0.0;
+            for (int k = 1; k <= 12 && k * f < 0.45 * c.sr; ++k) v += dsin(kTwoPi * k * phase) / k;
+            saw[i] = v * follow.process(out[i] < 0 ? -out[i] : out[i]);
+        }
+        filter(saw, c.sr, {PK(700, 4, 1.2), LP(3500)});
+        const double ps = peakAbs(saw), po = peakAbs(out);
+        if (ps > 0) addInto(out, saw, 0.3 * po / ps);
+    }
+    if (which == 2) {
+        // The whoop is one rub of the cloth: the player lets go after a
+        // quarter of a second and the head stops speaking.
+        choke(out, c.sr, 0.25, 0.1);
+        choke(sideOut, c.sr, 0.25, 0.1);
+    }
+    const double p = peakAbs(out);
+    const double g = p > 0 ? c.vel / p : 0.0;
+    scale(out, g);
+    if (c.side) addInto(*c.side, sideOut, g);
     return out;
 }
 

@@ -96,6 +96,17 @@ OURS = {
     "campana": 56,
 }
 
+# A one-shot's further dynamics and takes (<name>_p1, <name>_m2, <name>_f2 ...)
+# are measured against the same real instrument as the one-shot itself.
+LAYER = re.compile(r"^(?P<base>.+)_[pmf][1-9]$")
+
+
+def counterpart(name):
+    """GM note of one of our files, or None if it has no counterpart."""
+    m = LAYER.match(name)
+    return OURS.get(m.group("base") if m else name)
+
+
 SR = 44100
 SLOT = 4.0  # seconds between notes in the rendered MIDI file
 
@@ -369,12 +380,11 @@ def main():
     ours = {}
     # A one-shot's further dynamics and takes (<base>_<p|m|f><n>.wav) are
     # the same instrument as <base>.wav.
-    for fn in sorted(os.listdir(args.ours)):
-        m = re.match(r"^([a-z0-9]+)(_[pmf][1-9])?\.wav$", fn)
-        if m and m.group(1) in OURS:
-            name = fn[:-4]
-            OURS.setdefault(name, OURS[m.group(1)])
-            ours[name] = read_wav(os.path.join(args.ours, fn))
+    for f in sorted(os.listdir(args.ours)):
+        name = f[:-4]
+        if f.endswith(".wav") and counterpart(name) is not None:
+            OURS.setdefault(name, counterpart(name))
+            ours[name] = read_wav(os.path.join(args.ours, f))
     if not ours:
         sys.exit("no known WAV files in " + args.ours)
 
@@ -395,7 +405,7 @@ def main():
     rows = []
     score_cands = {}
     for name, (rate, x) in ours.items():
-        note = OURS[name]
+        note = counterpart(name)
         d = describe(x, rate)
         line = [("ours", d)]
         for label, _ in sets:
@@ -434,8 +444,10 @@ def main():
         hits = sum(1 for _, h in res.values() if h)
         print("  ours            vs %-9s: %2d/%d = %3.0f %%" % (ref_name, hits, len(res), 100.0 * hits / len(res)))
         for other in [s[0] for s in sets if s[0] != ref_name]:
+            # One real recording per instrument: the layers have no
+            # counterparts of their own.
             cands = {name: (fam, feats[other][OURS[name]]) for name, (fam, _) in score_cands.items()
-                     if OURS[name] in feats[other]}
+                     if name in OURS and OURS[name] in feats[other]}
             r2 = nearest_family(cands, refs)
             h2 = sum(1 for _, h in r2.values() if h)
             print("  %-15s vs %-9s: %2d/%d = %3.0f %%  (baseline)" % (other, ref_name, h2, len(r2),
@@ -449,10 +461,10 @@ def main():
         ds = []
         for label in judges:
             refs = feats[label]
-            if OURS[name] not in refs:
+            if counterpart(name) not in refs:
                 continue
             spread = np.array(list(refs.values())).std(axis=0) + 1e-9
-            ds.append(float(np.sqrt((((refs[OURS[name]] - v) / spread) ** 2).mean())))
+            ds.append(float(np.sqrt((((refs[counterpart(name)] - v) / spread) ** 2).mean())))
         dist[name] = sum(ds) / len(ds) if ds else float("nan")
     print("\nEach of our sounds: its nearest %s recording (MISS = other family) and its MFCC distance" % ref_label)
     print("to its own counterpart (RMS over dimensions, in reference spreads; furthest first):")
