@@ -212,7 +212,18 @@ namespace Catalogue
         return velocity < 0.8f ? medium : hard;
     }
 
-    Strokes findStrokes (const void* defaultData)
+    int playedDynamic (float velocity, const std::array<int, numDynamics>& takesPerDynamic) noexcept
+    {
+        const auto wanted = dynamicOf (velocity);
+
+        for (const auto step : { 0, 1, -1, 2, -2 })
+            if (juce::isPositiveAndBelow (wanted + step, numDynamics) && takesPerDynamic[(size_t) (wanted + step)] > 0)
+                return wanted + step;
+
+        return hard;
+    }
+
+    Strokes findStrokesOfFile (const void* defaultData)
     {
         Strokes strokes;
         const auto found = std::find_if (std::begin (instrumentTable), std::end (instrumentTable),
@@ -251,7 +262,7 @@ namespace Catalogue
         const void* data = nullptr;
         int size = 0;
 
-        return findInstrument (name, data, size) ? findStrokes (data) : Strokes {};
+        return findInstrument (name, data, size) ? findStrokesOfFile (data) : Strokes {};
     }
 
     const KitContent* findKit (int menuId) noexcept

@@ -118,11 +118,16 @@ namespace Catalogue
         0.4 soft, below 0.8 medium, hard above. */
     int dynamicOf (float velocity) noexcept;
 
-    /** The strokes of the instrument whose default file is at defaultData,
-        or of the instrument of that name; all empty for anything else (a
-        rendered loop, an unknown name). */
-    Strokes findStrokes (const void* defaultData);
+    /** The dynamic a stroke of this velocity plays on an instrument with
+        these numbers of takes per dynamic: its own, or the nearest that has
+        takes (of two as near, the louder); hard when none has any. */
+    int playedDynamic (float velocity, const std::array<int, numDynamics>& takesPerDynamic) noexcept;
+
+    /** The strokes of the instrument of that name, or of the one whose
+        default file is at defaultData; all empty for anything else (an
+        unknown name, a rendered loop). */
     Strokes findStrokes (const juce::String& name);
+    Strokes findStrokesOfFile (const void* defaultData);
 
     /** True for the entry numbers that load something. */
     bool isEntry (int entry) noexcept;

@@ -129,12 +129,11 @@ namespace
     // A player never strikes twice the same way. An instrument recorded at
     // several dynamics plays each stroke from the recordings of its dynamic
     // (a soft stroke on a drum is darker than a hard one, not just quieter),
-    // taking turns through their takes. On top of that each recording is
-    // rendered as a few takes of its own (the head or bar struck a little
-    // off its last spot sounds slightly higher or lower), and consecutive
-    // strokes of a player take turns through those. An instrument recorded
-    // only hard gets its soft strokes' colour from a gentle low-pass.
-    constexpr int numTakes = 3;
+    // taking turns through them. An instrument recorded once takes turns
+    // through takes rendered from its recording (the head or bar struck a
+    // little off its last spot sounds slightly higher or lower), and gets
+    // its soft strokes' colour from a gentle low-pass.
+    using LoopSetRenderer::numTakes;
     constexpr double takePitch[numTakes] = { 1.0, 1.011, 0.991 };
 
     // A stroke below this level (soft and ghost strokes) takes the dark
@@ -177,22 +176,6 @@ namespace
         bool isValid()      { return source (Catalogue::hard, 0).valid; }
         bool hasOwnDynamics() const noexcept { return hasDynamics; }
 
-        /** The dynamic a stroke of this level plays: its own, or the
-            nearest recorded (a louder one before a softer one). */
-        int dynamicFor (float level) const noexcept
-        {
-            const auto wanted = Catalogue::dynamicOf (level);
-
-            for (const auto step : { 0, 1, -1, 2, -2 })
-                if (juce::isPositiveAndBelow (wanted + step, Catalogue::numDynamics)
-                    && ! files[(size_t) (wanted + step)].empty())
-                    return wanted + step;
-
-            return Catalogue::hard;
-        }
-
-        int numRecordings (int dynamic) const noexcept  { return (int) files[(size_t) dynamic].size(); }
-
         const juce::AudioBuffer<float>& get (int dynamic, int recording, bool inDark, int take)
         {
             auto& rendering = renderings[{ dynamic, recording, take, inDark }];
@@ -223,7 +206,7 @@ namespace
         {
             auto& shot = sources[{ dynamic, recording }];
 
-            if (! shot.valid && recording < numRecordings (dynamic))
+            if (! shot.valid && juce::isPositiveAndBelow (recording, (int) files[(size_t) dynamic].size()))
                 shot = decode (files[(size_t) dynamic][(size_t) recording]);
 
             return shot;
@@ -325,7 +308,22 @@ namespace LoopSetRenderer
                 const auto role = GrooveFeel::roleOf (voice.instrument);
                 const auto steps = stepsOf (voice.pattern);
                 const auto stepFrames = (double) cycle / (double) steps.length();
-                int played = 0;
+
+                // The instrument's recordings per dynamic.
+                const auto files = Catalogue::findStrokes (voice.instrument);
+                std::array<int, Catalogue::numDynamics> recorded {};
+
+                for (size_t d = 0; d < recorded.size(); ++d)
+                    recorded[d] = (int) files[d].size();
+
+                const auto ownDynamics = recorded[Catalogue::soft] > 0 || recorded[Catalogue::medium] > 0;
+                std::array<int, Catalogue::numDynamics> playedOf {};
+                const auto first = strokes.size();
+
+                const auto sameSound = [] (const Stroke& a, const Stroke& b)
+                {
+                    return a.dynamic == b.dynamic && a.recording == b.recording && a.take == b.take;
+                };
 
                 for (int k = 0; k < steps.length(); ++k)
                 {
@@ -344,16 +342,41 @@ namespace LoopSetRenderer
                     stroke.part = p;
                     stroke.voice = (int) v;
                     stroke.level = (float) (written * touch);
-                    stroke.take = played++ % numTakes;
+
+                    // Recordings of the stroke's dynamic take turns; a take
+                    // other than the recording itself only where a stroke
+                    // would otherwise sound as the one before it (an
+                    // instrument recorded once, every time).
+                    const auto previous = strokes.size() > first ? &strokes.back() : nullptr;
+                    stroke.dynamic = ownDynamics ? Catalogue::playedDynamic (stroke.level, recorded) : (int) Catalogue::hard;
+                    const auto count = juce::jmax (1, recorded[(size_t) stroke.dynamic]);
+                    stroke.recording = playedOf[(size_t) stroke.dynamic]++ % count;
+                    stroke.take = 0;
+
+                    if (previous != nullptr && sameSound (*previous, stroke))
+                        stroke.take = (previous->take + 1) % numTakes;
+
                     strokes.push_back (stroke);
                 }
 
                 // The loop comes round: the player's last stroke leads into
-                // the first again, so it takes neither that take nor the one
-                // before it (of three takes, the one left).
-                static_assert (numTakes == 3);
-                if (played > 2 && strokes.back().take == strokes[strokes.size() - (size_t) played].take)
-                    strokes.back().take = 3 - strokes[strokes.size() - 2].take;
+                // the first again, so it must sound like neither that one
+                // nor the one before it (of three takes, one is left).
+                const auto played = strokes.size() - first;
+
+                if (played > 1 && sameSound (strokes.back(), strokes[first]))
+                {
+                    auto& last = strokes.back();
+                    const auto& beforeLast = strokes[strokes.size() - 2];
+
+                    for (int t = 0; t < numTakes; ++t)
+                    {
+                        last.take = t;
+
+                        if (! sameSound (last, strokes[first]) && ! sameSound (last, beforeLast))
+                            break;
+                    }
+                }
             }
         }
 
@@ -376,10 +399,6 @@ namespace LoopSetRenderer
         {
             Renderings* sound = nullptr;
             float left = 0.0f, right = 0.0f;
-
-            // The strokes played of each dynamic, which take turns through
-            // its recordings.
-            std::array<int, Catalogue::numDynamics> played {};
         };
 
         std::vector<std::vector<Player>> players ((size_t) numParts);
@@ -438,16 +457,14 @@ namespace LoopSetRenderer
 
         for (auto& stroke : strokes)
         {
-            auto& player = players[(size_t) stroke.part][(size_t) stroke.voice];
+            const auto& player = players[(size_t) stroke.part][(size_t) stroke.voice];
             auto& sound = *player.sound;
 
             if (! sound.isValid())
                 continue;
 
-            const auto dynamic = sound.dynamicFor (stroke.level);
-            const auto recording = player.played[(size_t) dynamic]++ % sound.numRecordings (dynamic);
             const auto inDark = ! sound.hasOwnDynamics() && stroke.level < softBelow;
-            const auto& audio = sound.get (dynamic, recording, inDark, stroke.take);
+            const auto& audio = sound.get (stroke.dynamic, stroke.recording, inDark, stroke.take);
             const auto start = (int) std::lround (stroke.frame + leadIn);   // rounded per stroke, so the grid never drifts
 
             addStroke (channelOf (stroke.part, 0), audio.getReadPointer (0), audio.getNumSamples(), start, stroke.level * player.left);

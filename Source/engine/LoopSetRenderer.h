@@ -36,16 +36,25 @@ namespace LoopSetRenderer
         frames from the start of the cycle's grid, before the few
         milliseconds every stroke is moved in by, so a stroke pulled early
         on the downbeat may be negative), its part and player, how hard it
-        is struck (its level before the player's gain; its colour follows
-        from it), and which take of the sound it uses. */
+        is struck (its level before the player's gain), and what it sounds:
+        the instrument's recording of the dynamic its level asks for (a
+        Catalogue::Dynamic, and which of that dynamic's recordings), played
+        as one of three takes (the recording itself, or rendered a hair
+        higher or lower). No stroke sounds exactly as the player's stroke
+        before it, round the loop's join too. */
     struct Stroke
     {
         double frame = 0.0;
         int part = 0;
         int voice = 0;
         float level = 0.0f;
+        int dynamic = Catalogue::hard;
+        int recording = 0;
         int take = 0;
     };
+
+    /** The takes a recording is rendered as. */
+    constexpr int numTakes = 3;
 
     /** Every stroke of a groove's cycle, part by part and player by player
         in score order. */

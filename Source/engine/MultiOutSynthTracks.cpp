@@ -41,7 +41,7 @@ void MultiOutSynth::updateReader (int trackIndex)
 
     // An instrument's other strokes (its dynamics and takes) come along in
     // the same sound; a rendered loop has none.
-    const auto strokes = Catalogue::findStrokes (sampleData[i]);
+    const auto strokes = Catalogue::findStrokesOfFile (sampleData[i]);
 
     for (int dynamic = 0; dynamic < Catalogue::numDynamics; ++dynamic)
     {

@@ -230,14 +230,12 @@ int TrackSound::getNumTakes (int dynamic) const noexcept
 
 int TrackSound::dynamicFor (float velocity) const noexcept
 {
-    const auto wanted = Catalogue::dynamicOf (velocity);
+    std::array<int, Catalogue::numDynamics> counts {};
 
-    // Nearest first; of two as near, the louder.
-    for (const auto step : { 0, 1, -1, 2, -2 })
-        if (getNumTakes (wanted + step) > 0)
-            return wanted + step;
+    for (int d = 0; d < Catalogue::numDynamics; ++d)
+        counts[(size_t) d] = getNumTakes (d);
 
-    return Catalogue::hard;
+    return Catalogue::playedDynamic (velocity, counts);
 }
 
 TrackSound::Take TrackSound::getTake (int dynamic, juce::uint32 index) const noexcept

@@ -331,13 +331,37 @@ TEST (GrooveFeel, RepeatedStrokesAreNotCopiesAndSoftStrokesAreDarker)
     }
 }
 
-TEST (GrooveFeel, EveryPlayersTakesChangeFromStrokeToStrokeRoundTheLoop)
+TEST (GrooveFeel, NoStrokeSoundsAsThePlayersStrokeBeforeItRoundTheLoop)
 {
-    for (auto pattern : { "x...x...x...x...", "xx..x...x.......", "xxxxxxxxxxxxxxxx" })
-    {
-        const auto strokes = LoopSetRenderer::schedule (oneVoice (Feel::samba, 100.0, "Tamb", pattern));
+    // The tamborim is recorded at three dynamics in two takes each, the
+    // claves once; odd counts of strokes make the join the hard case.
+    for (auto* instrument : { "Tamb", "Clave" })
+        for (auto pattern : { "x...x...x...x...", "xx..x...x.......", "xxxxxxxxxxxxxxxx", "X.g.x.gXgg.X.xg.", "X...g...X......." })
+        {
+            const auto strokes = LoopSetRenderer::schedule (oneVoice (Feel::samba, 100.0, instrument, pattern));
+            const auto recordings = Catalogue::findStrokes (juce::String (instrument));
 
-        for (size_t i = 0; i < strokes.size(); ++i)
-            EXPECT_NE (strokes[i].take, strokes[(i + 1) % strokes.size()].take) << pattern << " stroke " << i;
+            for (size_t i = 0; i < strokes.size(); ++i)
+            {
+                const auto& a = strokes[i];
+                const auto& b = strokes[(i + 1) % strokes.size()];
+                EXPECT_FALSE (a.dynamic == b.dynamic && a.recording == b.recording && a.take == b.take)
+                    << instrument << " " << pattern << " stroke " << i;
+                EXPECT_LT (a.recording, (int) recordings[(size_t) a.dynamic].size()) << instrument << " " << pattern;
+            }
+        }
+
+    // Where the instrument has them, accents play its hard recordings and
+    // ghost strokes its soft ones, each alternating between two takes.
+    const auto strokes = LoopSetRenderer::schedule (oneVoice (Feel::samba, 100.0, "Tamb", "X.X.X.X.g.g.g.g."));
+    std::vector<int> dynamics, recordings;
+
+    for (auto& stroke : strokes)
+    {
+        dynamics.push_back (stroke.dynamic);
+        recordings.push_back (stroke.recording);
     }
+
+    EXPECT_EQ (dynamics, (std::vector<int> { 2, 2, 2, 2, 0, 0, 0, 0 }));
+    EXPECT_EQ (recordings, (std::vector<int> { 0, 1, 0, 1, 0, 1, 0, 1 }));
 }
