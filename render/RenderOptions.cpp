@@ -473,8 +473,9 @@ Usage: ritmolux-render -o FILE.wav [options]
                           "kit" (Samba 1) or "loops" (Muz 103, the default)
   --list                  print the catalogue, one entry a line, and exit
   --latch T[,T...]        loop-set tracks (1-8) latched from the start, repeating in step
-  --hit T[@S[:V]][,...]   strike track T at S seconds (default 0) with velocity V (default 100;
-                          a loop set plays at the track's volume instead)
+  --hit T[@S[:V]][,...]   strike track T at S seconds (default 0) with velocity V (default 100:
+                          below 51 a soft stroke, from 102 a hard one; a loop set plays its
+                          loops as recorded, whatever V)
   --hits-file FILE        more hits, one "SECONDS TRACK [VELOCITY]" per line, '#' comments
   --bpm N                 playing tempo in BPM (default: the entry's own), pitch kept
   --fx T[,T...]           switch on the effect chain of tracks 3-6
