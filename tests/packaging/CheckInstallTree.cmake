@@ -5,7 +5,8 @@
 #
 # With SHARED_RESOURCES on, the list's resources library is the one every
 # installed binary must load: each one's search path is checked to lead
-# there, relative to the binary, and nowhere else (no build folder).
+# there, relative to the binary, and nowhere else (no build folder), and no
+# binary may carry a copy of the resources itself.
 
 file(REMOVE_RECURSE "${OUT}")
 execute_process(
@@ -40,6 +41,17 @@ if(SHARED_RESOURCES)
     if(NOT count EQUAL 1)
         message(FATAL_ERROR "${LIST} must list libritmolux-resources.so once")
     endif()
+    # The resources are read-only data: a binary holding a copy of them
+    # would have at least as much of it as the library.
+    function(read_only_bytes file out)
+        execute_process(COMMAND size -A "${file}" OUTPUT_VARIABLE sections RESULT_VARIABLE rc)
+        if(NOT rc EQUAL 0 OR NOT sections MATCHES "\n\\.rodata +([0-9]+)")
+            message(FATAL_ERROR "size cannot read the read-only data of ${file}")
+        endif()
+        set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+    endfunction()
+    read_only_bytes("${OUT}${library}" resource_bytes)
+
     set(binaries)
     foreach(file IN LISTS installed)
         if(file MATCHES "^/usr/bin/|\\.so$" AND NOT file STREQUAL library)
@@ -67,6 +79,11 @@ if(SHARED_RESOURCES)
         get_filename_component(found "${found}" ABSOLUTE)
         if(NOT found STREQUAL library)
             message(FATAL_ERROR "${binary} searches ${search}, which leads to ${found}, not ${library}")
+        endif()
+        read_only_bytes("${OUT}${binary}" bytes)
+        if(NOT bytes LESS resource_bytes)
+            message(FATAL_ERROR "${binary} has ${bytes} bytes of read-only data, the resources' library "
+                "${resource_bytes}: it carries its own copy of the resources")
         endif()
     endforeach()
     list(LENGTH binaries count)
