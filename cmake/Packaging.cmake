@@ -7,7 +7,9 @@
 #
 # Layout: /usr/bin/ritmolux (the standalone program) and ritmolux-render,
 # the plug-in bundles in the system-wide folders hosts search
-# (/usr/lib/lv2, /usr/lib/vst3), and the desktop files under /usr/share.
+# (/usr/lib/lv2, /usr/lib/vst3), the library of embedded resources that all
+# four load in a private folder (/usr/lib/x86_64-linux-gnu/ritmolux), and the
+# desktop files under /usr/share.
 
 set(RITMOLUX_APP_ID "com.quendrel.ritmolux")
 set(_linux "${CMAKE_CURRENT_SOURCE_DIR}/packaging/linux")
@@ -23,6 +25,14 @@ foreach(format lv2 vst3)
     install(DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Ritmolux_${target_suffix},JUCE_PLUGIN_ARTEFACT_FILE>>"
         DESTINATION "lib/${format}" USE_SOURCE_PERMISSIONS)
 endforeach()
+
+# The resources' library: read, never run (0644, as Debian's policy wants for
+# shared libraries), and private, so unversioned and without a development link.
+if(RITMOLUX_SHARED_RESOURCES)
+    install(TARGETS ritmolux_resources
+        LIBRARY DESTINATION "${RITMOLUX_RESOURCES_INSTALL_DIR}"
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endif()
 
 install(FILES "${_linux}/${RITMOLUX_APP_ID}.desktop" DESTINATION share/applications)
 # AppStream wants its screenshots on the web. The project has no address of
@@ -49,6 +59,33 @@ install(CODE [[
             COMMAND_ERROR_IS_FATAL ANY)
     endif()
 ]])
+# Each binary comes with a search path for the resources' library that holds
+# in the build tree too (ritmolux_find_shared_resources in
+# cmake/Resources.cmake). Installed, it keeps only the first, $ORIGIN-relative
+# part, which leads to the installed library wherever the prefix is: no path of
+# the build machine in the package. That part is where the path starts, so
+# it fits in the place of the whole, and CMake rewrites it in place.
+if(RITMOLUX_SHARED_RESOURCES)
+    foreach(entry
+            "bin/ritmolux:Ritmolux_Standalone"
+            "bin/ritmolux-render:ritmolux-render"
+            "lib/lv2/Ritmolux.lv2/*.so:Ritmolux_LV2"
+            "lib/vst3/Ritmolux.vst3/Contents/*/*.so:Ritmolux_VST3")
+        string(REPLACE ":" ";" entry "${entry}")
+        list(GET entry 0 files)
+        list(GET entry 1 target)
+        install(CODE "
+            file(GLOB _files \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${files}\")
+            if(NOT _files)
+                message(FATAL_ERROR \"No ${files} installed to set its search path\")
+            endif()
+            foreach(_file IN LISTS _files)
+                file(RPATH_SET FILE \"\${_file}\"
+                    NEW_RPATH \"$<TARGET_PROPERTY:${target},RITMOLUX_INSTALL_RUNPATH>\")
+            endforeach()")
+    endforeach()
+endif()
+
 # The same for the changelog, which Debian keeps compressed too.
 foreach(entry "ritmolux.1:share/man/man1" "ritmolux-render.1:share/man/man1" "changelog:${_doc}")
     string(REPLACE ":" ";" entry "${entry}")
@@ -84,7 +121,8 @@ and reverb on four tracks.
 
 This package holds the standalone program (ALSA or JACK), the LV2 and VST3
 plug-ins, which follow the host's tempo, and ritmolux-render, which writes a
-groove to a WAV file without an audio device.")
+groove to a WAV file without an audio device. The four share one copy of the
+built-in sounds and pictures, a private library.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

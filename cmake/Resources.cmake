@@ -54,12 +54,21 @@ if(_missing)
     message(FATAL_ERROR "${RITMOLUX_IMAGES_DIR} lacks these resource files: ${_missing}")
 endif()
 
-juce_add_binary_data(ritmolux_resources
+# Everything below is linked through the target ritmolux_resources. Built
+# statically (Windows), it is copied into every binary; shared, one library
+# serves them all (see the end of this file).
+if(RITMOLUX_SHARED_RESOURCES)
+    set(_resources_target ritmolux_resource_sources)
+else()
+    set(_resources_target ritmolux_resources)
+endif()
+
+juce_add_binary_data(${_resources_target}
     HEADER_NAME BinaryData.h
     NAMESPACE BinaryData
     SOURCES ${_staged})
 
-set_target_properties(ritmolux_resources PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+set_target_properties(${_resources_target} PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
 
 # The skin pictures again at twice the resolution, drawn by the same generator
 # ("make_pictures --2x Images/2x"): the editor draws them instead wherever a
@@ -81,9 +90,96 @@ foreach(_name IN LISTS RITMOLUX_PICTURES_2X)
     list(APPEND _staged_2x "${_dst}")
 endforeach()
 
-juce_add_binary_data(ritmolux_pictures_2x
+if(RITMOLUX_SHARED_RESOURCES)
+    set(_pictures_2x_target ritmolux_picture_2x_sources)
+else()
+    set(_pictures_2x_target ritmolux_pictures_2x)
+endif()
+
+juce_add_binary_data(${_pictures_2x_target}
     HEADER_NAME Pictures2x.h
     NAMESPACE Pictures2x
     SOURCES ${_staged_2x})
 
-set_target_properties(ritmolux_pictures_2x PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+set_target_properties(${_pictures_2x_target} PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+
+# ---- one shared library for every binary --------------------------------------------
+# The program, ritmolux-render and both plug-ins hold the same resources; linked
+# statically, an installation carries four copies of them. Shared, the arrays of
+# both sets above live once in libritmolux-resources, which every binary finds
+# through its run-time search path (ritmolux_find_shared_resources below).
+#
+# JUCE's generator only makes static libraries, so its two targets are kept
+# for the sources they generate (never built themselves) and the library is
+# compiled from those. The plug-ins are built with hidden visibility; the
+# library keeps its symbols visible, or nothing could link to it.
+if(RITMOLUX_SHARED_RESOURCES)
+    set(_sources)
+    set(_headers)
+    foreach(_data_target IN ITEMS ${_resources_target} ${_pictures_2x_target})
+        get_target_property(_data_sources ${_data_target} SOURCES)
+        get_target_property(_data_headers ${_data_target} INTERFACE_INCLUDE_DIRECTORIES)
+        list(APPEND _sources ${_data_sources})
+        list(APPEND _headers ${_data_headers})
+        set_target_properties(${_data_target} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    endforeach()
+
+    add_library(ritmolux_resources SHARED ${_sources})
+    target_include_directories(ritmolux_resources PUBLIC ${_headers})
+    target_compile_definitions(ritmolux_resources INTERFACE JUCE_TARGET_HAS_BINARY_DATA=1)
+    set_target_properties(ritmolux_resources PROPERTIES
+        OUTPUT_NAME ritmolux-resources
+        C_VISIBILITY_PRESET default
+        CXX_VISIBILITY_PRESET default
+        VISIBILITY_INLINES_HIDDEN FALSE
+        # Beside JUCE's artefacts of the same configuration, where the
+        # run-time search paths of the build tree expect it.
+        LIBRARY_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/Ritmolux_artefacts/$<CONFIG>/lib"
+        RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/Ritmolux_artefacts/$<CONFIG>/lib")
+
+    # The 2x set shares the library; its name stays for those that link it.
+    add_library(ritmolux_pictures_2x INTERFACE)
+    target_link_libraries(ritmolux_pictures_2x INTERFACE ritmolux_resources)
+endif()
+
+# The library's folder in an installation, below the prefix: private to us,
+# since no other package links it, and out of the loader's own folders (a
+# package need not run ldconfig for it). Where the platform has multiarch
+# folders (Debian: lib/x86_64-linux-gnu), inside the architecture's one.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+    set(RITMOLUX_RESOURCES_INSTALL_DIR "lib/${CMAKE_LIBRARY_ARCHITECTURE}/ritmolux")
+else()
+    set(RITMOLUX_RESOURCES_INSTALL_DIR "lib/ritmolux")
+endif()
+
+# ritmolux_find_shared_resources(TARGET INSTALL_DIR BUILD_PATH)
+#
+# Gives TARGET, a binary linked to the resources, its run-time search path to
+# the shared library, relative to the binary's own folder ($ORIGIN, or
+# @loader_path on macOS) wherever the layout is fixed:
+#   INSTALL_DIR  the binary's folder in an installation, below the prefix
+#                (bin, lib/lv2/Ritmolux.lv2 ...): the path from there comes
+#                first, and it is the only one an installation keeps
+#                (cmake/Packaging.cmake cuts the others off);
+#   BUILD_PATH   the path from the binary's folder in the build tree to the
+#                library's;
+# and last the library's absolute build folder, which still holds when the
+# binary is copied elsewhere (a plug-in bundle of the build copied to ~/.lv2).
+# The binary is linked with these paths as they are (BUILD_WITH_INSTALL_RPATH),
+# so that they do not depend on whether CMake installs the target itself.
+function(ritmolux_find_shared_resources target install_dir build_path)
+    if(NOT RITMOLUX_SHARED_RESOURCES)
+        return()
+    endif()
+    if(APPLE)
+        set(origin "@loader_path")
+    else()
+        set(origin "$ORIGIN")
+    endif()
+    file(RELATIVE_PATH installed "/prefix/${install_dir}" "/prefix/${RITMOLUX_RESOURCES_INSTALL_DIR}")
+    set(paths "${origin}/${installed}" "${origin}/${build_path}" "$<TARGET_FILE_DIR:ritmolux_resources>")
+    set_target_properties(${target} PROPERTIES
+        BUILD_WITH_INSTALL_RPATH TRUE
+        INSTALL_RPATH "${paths}"
+        RITMOLUX_INSTALL_RUNPATH "${origin}/${installed}")
+endfunction()
