@@ -212,9 +212,11 @@ public:
     juce::AudioProcessorValueTreeState valueTreeState;
     PluginParameters parameters;
     juce::AudioBuffer<float> trackBuffer;
-    /** The level each track was mixed at in the last slice (audio thread
-        only): a fader's move glides from it. */
+    /** The level each track was mixed at in the last slice, and whether it
+        was silent there (audio thread only): a fader's move glides from that
+        level while the track sounds. */
     std::array<float, numTracks> trackGains {};
+    std::array<bool, numTracks> trackSilent {};
     /** The keys held on the on-screen and computer keyboards and pressed by
         the editor's buttons, and the host's notes, shown on keyboardComponent.
         Message thread only: the audio callback gets its presses through

@@ -123,32 +123,41 @@ void MultiOutSynth::processSlice (juce::AudioBuffer<float>& buffer, int startSam
 
     // Each track joins the mix at its fader's level, after its effects as on
     // a mixing desk's channel, so a fader moves the sound that is playing and
-    // never what a stroke sounds like (the velocity chose that). The level
-    // glides from the last slice's over this one, so a moving fader does not
-    // click.
-    const auto mixTrack = [&] (int index)
+    // never what a stroke sounds like (the velocity chose that). While the
+    // track sounds (its voices or its reverb's tail), the level glides from
+    // the last slice's over this one, so a moving fader does not click; a
+    // track that was silent takes the fader's level at once, so a level set
+    // before playing (a host restoring its session) is its first stroke's.
+    const auto renderTrack = [&] (int index)
     {
-        auto& gain = trackGains[(size_t) index];
         const auto target = parameters.vol[(size_t) index].load();
 
+        if (trackSilent[(size_t) index])
+            trackGains[(size_t) index] = target;
+
+        synths[(size_t) index].renderTrack (trackBuffer, triggerMidi, 0, numSamples);
+        return target;
+    };
+
+    const auto mixTrack = [&] (int index, float target)
+    {
+        auto& gain = trackGains[(size_t) index];
         mix.addFromWithRamp (0, 0, trackBuffer.getReadPointer (0), numSamples, gain, target);
         mix.addFromWithRamp (1, 0, trackBuffer.getReadPointer (1), numSamples, gain, target);
         gain = target;
+        trackSilent[(size_t) index] = trackBuffer.getMagnitude (0, numSamples) == 0.0f;
         trackBuffer.clear (0, numSamples);
     };
 
     for (const auto index : effectTrackIndices)
     {
-        synths[(size_t) index].renderTrack (trackBuffer, triggerMidi, 0, numSamples);
+        const auto level = renderTrack (index);
         processEffectChain (index + 1, trackBuffer, numSamples);
-        mixTrack (index);
+        mixTrack (index, level);
     }
 
     for (const auto index : dryTrackIndices)
-    {
-        synths[(size_t) index].renderTrack (trackBuffer, triggerMidi, 0, numSamples);
-        mixTrack (index);
-    }
+        mixTrack (index, renderTrack (index));
 
     pitchCorrector.process (mix.getWritePointer (0), mix.getWritePointer (1), numSamples, ratio);
 

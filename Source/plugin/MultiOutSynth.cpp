@@ -192,7 +192,10 @@ void MultiOutSynth::prepareToPlay (double newSampleRate, int samplesPerBlock)
 
     // The faders start where they stand, without a glide up from silence.
     for (size_t i = 0; i < trackGains.size(); ++i)
+    {
         trackGains[i] = parameters.vol[i].load();
+        trackSilent[i] = true;
+    }
 
     // Room for far more events than a block ever carries, so that the audio
     // callback never has to grow these buffers.

@@ -54,7 +54,6 @@ TEST (AudioCallback, UnknownNotesAndSilentVolumesSoundNothing)
     EngineRig rig;
     rig.useImpulse (0);
     rig.engine.parameters.vol[0] = 0.0f;
-    render (rig.engine, 512, 512);     // the fader glides down over a block
 
     const auto out = render (rig.engine, 1024, 512, { { 10, on (1, 36, 127) }, { 20, on (1, 61, 127) } });
     EXPECT_TRUE (samplesAbove (out, 0, 0.0f).empty());
@@ -71,7 +70,14 @@ TEST (AudioCallback, AFaderSetsTheLevelOfWhatPlaysAndGlidesThere)
         loadTrack (rig.engine, trackIndex, *rig.sounds.back());
         const auto note = rig.engine.currentNote[(size_t) trackIndex].load();
 
+        // Set while the track is silent (as a host restores a session before
+        // it plays): the first stroke sounds at that level.
+        rig.engine.parameters.vol[(size_t) trackIndex] = 0.6f;
+        render (rig.engine, 512, 512);
+        rig.engine.parameters.vol[(size_t) trackIndex] = 0.8f;
+
         const auto struck = render (rig.engine, 512, 512, { { 0, on (1, note, 30) } });
+        EXPECT_NEAR (struck.getSample (0, 0), 0.5f * struckLevel, 1.0e-5f) << "track " << trackIndex + 1;
         EXPECT_NEAR (struck.getSample (0, 100), 0.5f * struckLevel, 1.0e-5f) << "track " << trackIndex + 1;
 
         // Halved while it plays: over the next block the level glides there,
