@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -166,7 +167,7 @@ TEST(SoundFont, RefusesDamagedOrMissingFilesWithTheirName) {
     const Bytes good = tinyBank();
     const std::vector<std::pair<const char*, Bytes>> bad = {
         {"empty", {}},
-        {"not sfbk", [&] { Bytes b = good; std::memcpy(&b[8], "WAVE", 4); return b; }()},
+        {"not sfbk", [&] { Bytes b = good; std::copy_n("WAVE", 4, b.begin() + 8); return b; }()},
         {"truncated", Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2))},
     };
     for (const auto& [label, bytes] : bad) {

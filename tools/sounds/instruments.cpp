@@ -978,7 +978,7 @@ const Buf& bendKernel() {
 // runs faster than real time, so a bend upwards does not fold back.
 template <typename Semitones>
 Buf bendRecording(const Buf& in, size_t n, double sr, Semitones semitones) {
-    const Buf& table = bendKernel();
+    const SincKernel kernel{bendKernel(), kBendZeros, kBendPhases};
     const double ln2over12 = dlog(2.0) / 12.0;
     Buf out(n, 0.0);
     const double last = static_cast<double>(in.size()) - 1.0;
@@ -986,21 +986,7 @@ Buf bendRecording(const Buf& in, size_t n, double sr, Semitones semitones) {
     for (size_t o = 0; o < n && pos < last; ++o) {
         const double step = dexp(semitones(static_cast<double>(o) / sr) * ln2over12);
         const double band = step > 1.0 ? 0.95 / step : 0.95;
-        const double reach = kBendZeros / band;
-        const long long centre = static_cast<long long>(pos);
-        const long long first = std::max<long long>(0, centre - static_cast<long long>(reach));
-        const long long lastIdx =
-            std::min<long long>(static_cast<long long>(last), centre + static_cast<long long>(reach) + 1);
-        double acc = 0.0;
-        for (long long i = first; i <= lastIdx; ++i) {
-            const double x = (pos - static_cast<double>(i)) * band;
-            const double ax = (x < 0 ? -x : x) * kBendPhases;
-            if (ax >= kBendZeros * kBendPhases) continue;
-            const size_t k = static_cast<size_t>(ax);
-            const double frac = ax - static_cast<double>(k);
-            acc += in[static_cast<size_t>(i)] * (table[k] + (table[k + 1] - table[k]) * frac);
-        }
-        out[o] = acc * band;
+        out[o] = sincRead(in, pos, band, kernel);
         pos += step;
     }
     return out;

@@ -335,30 +335,35 @@ const std::vector<double>& kernelTable() {
 }
 }  // namespace
 
+double sincRead(const std::vector<double>& in, double pos, double band, const SincKernel& kernel) {
+    const double reach = kernel.zeroCrossings / band;  // input frames each side
+    const long long n = static_cast<long long>(in.size());
+    const long long centre = static_cast<long long>(pos);
+    const long long first = std::max<long long>(0, centre - static_cast<long long>(reach));
+    const long long last = std::min<long long>(n - 1, centre + static_cast<long long>(reach) + 1);
+    double acc = 0.0;
+    for (long long i = first; i <= last; ++i) {
+        const double x = (pos - static_cast<double>(i)) * band;
+        const double ax = (x < 0 ? -x : x) * kernel.phases;
+        if (ax >= kernel.zeroCrossings * kernel.phases) continue;
+        const size_t k = static_cast<size_t>(ax);
+        const double frac = ax - static_cast<double>(k);
+        acc += in[static_cast<size_t>(i)] * (kernel.table[k] + (kernel.table[k + 1] - kernel.table[k]) * frac);
+    }
+    return acc * band;
+}
+
 std::vector<double> resample(const std::vector<double>& in, double step, size_t outFrames) {
-    const std::vector<double>& table = kernelTable();
+    const SincKernel kernel{kernelTable(), kZeroCrossings, kPhases};
     // Going up in pitch, the kernel widens in input frames and its band
     // narrows to the output's Nyquist (a little below, for the transition).
     const double band = step > 1.0 ? 0.97 / step : 1.0;
     const double reach = kZeroCrossings / band;  // input frames each side
     std::vector<double> out(outFrames, 0.0);
-    const long long n = static_cast<long long>(in.size());
     for (size_t o = 0; o < outFrames; ++o) {
         const double pos = static_cast<double>(o) * step;
-        if (pos - reach >= static_cast<double>(n)) break;
-        const long long centre = static_cast<long long>(pos);
-        const long long first = std::max<long long>(0, centre - static_cast<long long>(reach));
-        const long long last = std::min<long long>(n - 1, centre + static_cast<long long>(reach) + 1);
-        double acc = 0.0;
-        for (long long i = first; i <= last; ++i) {
-            const double x = (pos - static_cast<double>(i)) * band;
-            const double ax = (x < 0 ? -x : x) * kPhases;
-            if (ax >= kZeroCrossings * kPhases) continue;
-            const size_t k = static_cast<size_t>(ax);
-            const double frac = ax - static_cast<double>(k);
-            acc += in[static_cast<size_t>(i)] * (table[k] + (table[k + 1] - table[k]) * frac);
-        }
-        out[o] = acc * band;
+        if (pos - reach >= static_cast<double>(in.size())) break;
+        out[o] = sincRead(in, pos, band, kernel);
     }
     return out;
 }

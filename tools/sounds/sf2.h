@@ -109,4 +109,20 @@ private:
 // generator's own sine.
 std::vector<double> resample(const std::vector<double>& in, double step, size_t outFrames);
 
+// A windowed-sinc kernel tabulated at `phases` entries per zero crossing
+// over `zeroCrossings` crossings (the table holds one entry more, for the
+// interpolation of the last).
+struct SincKernel {
+    const std::vector<double>& table;
+    int zeroCrossings;
+    int phases;
+};
+
+// `in` read at a fractional frame position through the kernel, its band
+// narrowed to `band` (1: full band; less where the reading runs faster than
+// the recording, so nothing folds back). Frames outside `in` count as
+// silence. What resample() does for each output frame, for readers whose
+// step changes from frame to frame.
+double sincRead(const std::vector<double>& in, double pos, double band, const SincKernel& kernel);
+
 }  // namespace snd
