@@ -3,6 +3,8 @@
 #include "editor/ComputerKeyboard.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -14,6 +16,8 @@ ComputerKeyboard::ComputerKeyboard (juce::MidiKeyboardState& state, Orientation 
 {
     // JUCE's own key handling stays out of it: it would answer every repeat.
     clearKeyMappings();
+    pressedNote.fill (-1);
+    static_assert (numKeys == std::char_traits<char>::length (keys));
 }
 
 ComputerKeyboard::~ComputerKeyboard()
@@ -26,9 +30,13 @@ void ComputerKeyboard::setKeyPressBaseOctave (int newOctaveNumber)
     baseOctave = juce::jlimit (0, 10, newOctaveNumber);
 }
 
-int ComputerKeyboard::noteFor (int mappingIndex) const noexcept
+int ComputerKeyboard::noteFor (int keyIndex) const
 {
-    return 12 * baseOctave + mappingIndex;
+    if (trackNote != nullptr)
+        if (const auto* trackKey = std::strchr (trackKeys, keys[keyIndex]))
+            return trackNote ((int) (trackKey - trackKeys));
+
+    return 12 * baseOctave + keyIndex;
 }
 
 bool ComputerKeyboard::keyPressed (const juce::KeyPress& key)
@@ -41,35 +49,32 @@ bool ComputerKeyboard::keyPressed (const juce::KeyPress& key)
 bool ComputerKeyboard::keyStateChanged (bool)
 {
     bool used = false;
-    const auto numKeys = (int) std::strlen (keys);
 
-    for (int i = 0; i < numKeys; ++i)
+    for (size_t i = 0; i < numKeys; ++i)
     {
-        const auto note = noteFor (i);
-
-        if (! juce::isPositiveAndBelow (note, 128))
-            continue;
-
-        const auto n = (size_t) note;
-
         if (isKeyDown (juce::KeyPress (keys[i], 0, 0)))
         {
-            if (releasedAt[n] != 0)
+            if (releasedAt[i] != 0)
             {
                 // Up and down again at once: a repeat of the held key.
-                releasedAt[n] = 0;
+                releasedAt[i] = 0;
                 used = true;
             }
-            else if (! held[n])
+            else if (pressedNote[i] < 0)
             {
-                held[n] = true;
+                const auto note = noteFor ((int) i);
+
+                if (! juce::isPositiveAndBelow (note, 128))
+                    continue;
+
+                pressedNote[i] = note;
                 keyboardState.noteOn (getMidiChannel(), note, 1.0f);
                 used = true;
             }
         }
-        else if (held[n] && releasedAt[n] == 0)
+        else if (pressedNote[i] >= 0 && releasedAt[i] == 0)
         {
-            releasedAt[n] = juce::jmax ((juce::uint32) 1, juce::Time::getMillisecondCounter());
+            releasedAt[i] = juce::jmax ((juce::uint32) 1, juce::Time::getMillisecondCounter());
             releaseTimer.startTimer (timerIntervalMs);
             used = true;
         }
@@ -82,19 +87,16 @@ void ComputerKeyboard::sendDueReleases()
 {
     const auto now = juce::Time::getMillisecondCounter();
     bool anyPending = false;
-    const auto numKeys = (int) std::strlen (keys);
 
-    for (int i = 0; i < numKeys; ++i)
+    for (size_t i = 0; i < numKeys; ++i)
     {
-        const auto note = noteFor (i);
-
-        if (! juce::isPositiveAndBelow (note, 128) || releasedAt[(size_t) note] == 0)
+        if (releasedAt[i] == 0)
             continue;
 
         if (isKeyDown (juce::KeyPress (keys[i], 0, 0)))
-            releasedAt[(size_t) note] = 0;     // pressed again: still held
-        else if (now - releasedAt[(size_t) note] >= releaseGraceMs)
-            release (note);
+            releasedAt[i] = 0;     // pressed again: still held
+        else if (now - releasedAt[i] >= releaseGraceMs)
+            release (i);
         else
             anyPending = true;
     }
@@ -103,19 +105,21 @@ void ComputerKeyboard::sendDueReleases()
         releaseTimer.stopTimer();
 }
 
-void ComputerKeyboard::release (int note)
+void ComputerKeyboard::release (size_t keyIndex)
 {
-    held[(size_t) note] = false;
-    releasedAt[(size_t) note] = 0;
-    keyboardState.noteOff (getMidiChannel(), note, 0.0f);
+    const auto note = std::exchange (pressedNote[keyIndex], -1);
+    releasedAt[keyIndex] = 0;
+
+    if (note >= 0)
+        keyboardState.noteOff (getMidiChannel(), note, 0.0f);
 }
 
 void ComputerKeyboard::focusLost (FocusChangeType cause)
 {
     // Keys released while we had no focus would never be seen going up.
-    for (int note = 0; note < 128; ++note)
-        if (held[(size_t) note])
-            release (note);
+    for (size_t i = 0; i < numKeys; ++i)
+        if (pressedNote[i] >= 0)
+            release (i);
 
     releaseTimer.stopTimer();
     juce::MidiKeyboardComponent::focusLost (cause);

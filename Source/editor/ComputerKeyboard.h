@@ -9,7 +9,8 @@
 /** The on-screen keyboard, played from the computer keyboard the way JUCE's
     is (keys A, W, S, E, D, F, T, G, Y, H, U, J, K, O, L, P and ; from the
     base octave up), except that a held key is one press until it is
-    released.
+    released, and that the keys A, S, D, F, G, H, J and K belong to tracks 1
+    to 8: each plays its track's trigger note, wherever the key map puts it.
 
     Window systems repeat a held key; some send each repeat as a release and
     a new press. In LATCH mode every press toggles its track, so a held key
@@ -30,6 +31,10 @@ public:
     /** Hides JUCE's: our own mapping follows this octave. */
     void setKeyPressBaseOctave (int newOctaveNumber);
 
+    /** The trigger note of a track (0 to 7), which its key plays; unset, the
+        track keys play their places on the keyboard like the others. */
+    std::function<int (int track)> trackNote;
+
     /** Whether a key is held down; asks the window system unless replaced. */
     std::function<bool (const juce::KeyPress&)> isKeyDown = [] (const juce::KeyPress& key) { return key.isCurrentlyDown(); };
 
@@ -49,15 +54,20 @@ private:
         ComputerKeyboard& keyboard;
     };
 
-    int noteFor (int mappingIndex) const noexcept;
-    void release (int note);
+    int noteFor (int keyIndex) const;
+    void release (size_t keyIndex);
 
     static constexpr const char* keys = "awsedftgyhujkolp;";
+    static constexpr const char* trackKeys = "asdfghjk";
+    static constexpr size_t numKeys = 17;
 
     juce::MidiKeyboardState& keyboardState;
     int baseOctave = 6;
-    std::array<bool, 128> held {};
-    std::array<juce::uint32, 128> releasedAt {};    // 0: no release pending
+
+    // Per key: the note its press sent (-1 while up), so that its release
+    // ends that note even if the key map has moved its track since.
+    std::array<int, numKeys> pressedNote;
+    std::array<juce::uint32, numKeys> releasedAt {};    // 0: no release pending
     ReleaseTimer releaseTimer { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComputerKeyboard)

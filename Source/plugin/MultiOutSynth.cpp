@@ -59,6 +59,11 @@ MultiOutSynth::MultiOutSynth()
     addAndMakeVisible (keyboardComponent);
     keyboardComponent.setAvailableRange (24, 83);
     keyboardComponent.setKeyPressBaseOctave (3);
+    // A, S, D ... K play tracks 1 to 8, on whatever notes the key map gives them.
+    keyboardComponent.trackNote = [this] (int track)
+    {
+        return juce::isPositiveAndBelow (track, numTracks) ? currentNote[(size_t) track].load() : -1;
+    };
     setSize (560, 70);
 
     formatManager.registerBasicFormats();

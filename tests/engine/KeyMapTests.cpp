@@ -329,3 +329,42 @@ TEST (ComputerKeyboard, AHeldKeyIsOnePressUntilItIsReleased)
     ASSERT_EQ (midi.size(), 1u);
     EXPECT_TRUE (midi[0].isNoteOn());
 }
+
+TEST_F (KeyMap, ATracksComputerKeyFollowsItToItsNewNote)
+{
+    // The computer keys A to K belong to tracks 1 to 8: S plays track 2
+    // wherever the key map puts it. W, no track's key, keeps its place.
+    auto& keyboard = engine.keyboardComponent;
+    int down = 0;
+    keyboard.isKeyDown = [&] (const juce::KeyPress& key) { return key.getKeyCode() == down; };
+    const auto press = [&] (char key) { down = key; keyboard.keyStateChanged (true); };
+    const auto lift = [&] { down = 0; keyboard.keyStateChanged (false); };
+    const auto settle = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (4 * (int) ComputerKeyboard::releaseGraceMs); };
+
+    choose (2, 21);
+    ASSERT_EQ (engine.currentNote[1].load(), 55);   // G2
+
+    press ('s');
+    auto midi = notesFrom (engine.keyboardBridge);
+    ASSERT_EQ (midi.size(), 1u);
+    EXPECT_TRUE (midi[0].isNoteOn());
+    EXPECT_EQ (midi[0].getNoteNumber(), 55);
+
+    // Moved back while S is held: its release still ends the note it struck.
+    choose (2, 1);
+    lift();
+    settle();
+    midi = notesFrom (engine.keyboardBridge);
+    ASSERT_EQ (midi.size(), 1u);
+    EXPECT_TRUE (midi[0].isNoteOff());
+    EXPECT_EQ (midi[0].getNoteNumber(), 55);
+
+    press ('s');
+    press ('w');
+    lift();
+    settle();
+    midi = notesFrom (engine.keyboardBridge);
+    ASSERT_GE (midi.size(), 2u);
+    EXPECT_EQ (midi[0].getNoteNumber(), 38) << "track 2's factory note again";
+    EXPECT_EQ (midi[1].getNoteNumber(), 37) << "W plays its place on the keyboard";
+}
