@@ -114,18 +114,18 @@ void NewProject2AudioProcessorEditor::assignClickHandlers()
 
     keymapOffLed.onClick = [this]
     {
-        showPair (keymapOffLed, keymapOnLed, true);
         clearDisplay();
+        showPair (keymapOffLed, keymapOnLed, true);
         showPageItems (panelLayout::kKeyMap);
     };
 
-    // Leaving the key map shows the catalogue with the tempo, whatever is
-    // loaded, and leaves every tab black.
+    // Leaving the key map shows the catalogue (with the tempo of a loop
+    // set) and leaves every tab black.
     keymapOnLed.onClick = [this]
     {
-        showPair (keymapOffLed, keymapOnLed, false);
         clearDisplay();
         showPageItems (panelLayout::kDisplay);
+        setTempoVisible (! Catalogue::playsAsKit (processorRef.kitNumber.load()));
     };
 
     keyboardOffLed.onClick = [this]
@@ -236,6 +236,10 @@ void NewProject2AudioProcessorEditor::clearDisplay()
 {
     focusKeyboard();
 
+    // Whatever replaces the display replaces the key map too, so its light
+    // goes out with it.
+    showPair (keymapOffLed, keymapOnLed, false);
+
     for (auto* tab : { &displayTab, &reverbTab, &mixerTab, &filterTab, &loopsTab, &kitsTab })
         tab->setColour (juce::Label::textColourId, juce::Colours::black);
 
@@ -247,6 +251,9 @@ void NewProject2AudioProcessorEditor::showDis()
     clearDisplay();
     displayTab.setColour (juce::Label::textColourId, juce::Colours::white);
     showPageItems (panelLayout::kDisplay);
+
+    // A kit's one-shots have no tempo to show.
+    setTempoVisible (! Catalogue::playsAsKit (processorRef.kitNumber.load()));
 }
 
 void NewProject2AudioProcessorEditor::lkcolor()

@@ -331,7 +331,7 @@ struct PageCase
     std::set<juce::String> whiteTabs;
     int groups;
     int kitAfter;
-    bool keymapLedOnAfter;
+    bool keymapLedOnAfter;                          // only while the key map shows
 };
 
 void PrintTo (const PageCase& c, std::ostream* os) { *os << c.name; }
@@ -381,24 +381,25 @@ namespace
     using S = std::set<juce::String>;
 
     const PageCase pageCases[] = {
-        { "DisplayWithLoopSet",   2, true,  clickOn (&Editor::displayPageButton), S { "DISPLAY" }, displayPage, 2, true },
-        { "DisplayWithKit",       1, true,  clickOn (&Editor::displayPageButton), S { "DISPLAY" }, displayPage, 1, true },
-        { "KitsLoadsTheKit",      2, true,  clickOn (&Editor::kitsPageButton),    S { "KITS" },    kitsView,    1, true },
-        { "LoopsFromKit",         1, true,  clickOn (&Editor::loopsPageButton),   S { "LOOPS" },   displayPage, 2, true },
+        { "DisplayWithLoopSet",   2, true,  clickOn (&Editor::displayPageButton), S { "DISPLAY" }, displayPage, 2, false },
+        { "DisplayWithKit",       1, true,  clickOn (&Editor::displayPageButton), S { "DISPLAY" }, kitsView,    1, false },
+        { "KitsLoadsTheKit",      2, true,  clickOn (&Editor::kitsPageButton),    S { "KITS" },    kitsView,    1, false },
+        { "LoopsFromKit",         1, true,  clickOn (&Editor::loopsPageButton),   S { "LOOPS" },   displayPage, 2, false },
         { "LoopsAgain",           2, false, clickOn (&Editor::loopsPageButton),   S { "LOOPS" },   displayPage, 2, false },
-        { "Mixer",                2, true,  clickOn (&Editor::mixerPageButton),   S { "MIXER" },   mixerPage,   2, true },
-        { "Filter",               2, true,  clickOn (&Editor::filterPageButton),  S { "FILTER" },  filterPage,  2, true },
-        { "HighPassSwitch",       2, true,  clickOn (&Editor::hpfSwitch),         S { "FILTER" },  filterPage,  2, true },
+        { "Mixer",                2, true,  clickOn (&Editor::mixerPageButton),   S { "MIXER" },   mixerPage,   2, false },
+        { "Filter",               2, true,  clickOn (&Editor::filterPageButton),  S { "FILTER" },  filterPage,  2, false },
+        { "HighPassSwitch",       2, true,  clickOn (&Editor::hpfSwitch),         S { "FILTER" },  filterPage,  2, false },
         { "LowPassSwitch",        2, false, clickOn (&Editor::lpfSwitch),         S { "FILTER" },  filterPage,  2, false },
-        { "Reverb",               2, true,  clickOn (&Editor::reverbPageButton),  S { "REVERB" },  reverbPage,  2, true },
+        { "Reverb",               2, true,  clickOn (&Editor::reverbPageButton),  S { "REVERB" },  reverbPage,  2, false },
         { "ReverbSwitch",         1, false, clickOn (&Editor::revSwitch),         S { "REVERB" },  reverbPage,  1, false },
         { "KeyMapOn",             2, false, clickOn (&Editor::keymapOffLed),      S {},            keyMapPage,  2, true },
-        { "KeyMapOffWithKit",     1, true,  clickOn (&Editor::keymapOnLed),       S {},            displayPage, 1, false },
-        { "KitsUpFromTheLoopSet", 2, true,  clickOn (&Editor::kitsUpButton),      S { "DISPLAY", "LOOPS" }, displayPage, 137, true },
-        { "KitsDownAtTheFirstKit", 1, true, clickOn (&Editor::kitsDownButton),    S { "DISPLAY", "KITS" },  kitsView,    1, true },
+        { "KeyMapOffWithKit",     1, true,  clickOn (&Editor::keymapOnLed),       S {},            kitsView,    1, false },
+        { "KeyMapOffWithLoopSet", 2, true,  clickOn (&Editor::keymapOnLed),       S {},            displayPage, 2, false },
+        { "KitsUpFromTheLoopSet", 2, true,  clickOn (&Editor::kitsUpButton),      S { "DISPLAY", "LOOPS" }, displayPage, 137, false },
+        { "KitsDownAtTheFirstKit", 1, true, clickOn (&Editor::kitsDownButton),    S { "DISPLAY", "KITS" },  kitsView,    1, false },
         { "KitsUpToTheNextKit",   1, false, clickOn (&Editor::kitsUpButton),      S { "DISPLAY", "KITS" },  kitsView,    102, false },
-        { "KitMenuChoice",        2, true,  chooseFromKitMenu (3),                S { "DISPLAY", "KITS" },  kitsView,    103, true },
-        { "LoopMenuChoice",       1, true,  chooseFromLoopMenu (30),              S { "DISPLAY", "LOOPS" }, displayPage, 130, true },
+        { "KitMenuChoice",        2, true,  chooseFromKitMenu (3),                S { "DISPLAY", "KITS" },  kitsView,    103, false },
+        { "LoopMenuChoice",       1, true,  chooseFromLoopMenu (30),              S { "DISPLAY", "LOOPS" }, displayPage, 130, false },
         { "MenuDismissed",        1, false, chooseFromKitMenu (0),                S { "DISPLAY", "KITS" },  kitsView,    1, false },
     };
 }
