@@ -61,6 +61,11 @@ void NewProject2AudioProcessorEditor::setUpAccessibility()
 
     auto& engine = processorRef;
 
+    // Said where it cannot do what its name promises.
+    if (engine.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        for (auto* led : { &syncOffLed, &syncOnLed })
+            led->setTooltip ("SYNC follows a plug-in host's tempo; the standalone program has none to follow");
+
     for (size_t i = 0; i < engine.trackButtons.size(); ++i)
     {
         engine.trackButtons[i].setTitle ("Play track " + juce::String ((int) i + 1));

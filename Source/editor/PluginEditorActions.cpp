@@ -41,16 +41,17 @@ void NewProject2AudioProcessorEditor::assignClickHandlers()
 {
     auto& engine = processorRef;
 
-    // Tempo: locked while SYNC follows the host.
+    // Tempo: locked while SYNC follows the host. The standalone program has
+    // no host tempo, so there SYNC follows nothing and locks nothing.
     bpmUpButton.onClick = [this]
     {
-        if (! processorRef.syncEnabled)
+        if (! processorRef.isFollowingHost())
             processorRef.bpmUp();
     };
 
     bpmDownButton.onClick = [this]
     {
-        if (! processorRef.syncEnabled)
+        if (! processorRef.isFollowingHost())
             processorRef.bpmDown();
     };
 

@@ -290,6 +290,11 @@ public:
     /** Where the mix is rendered when the output has fewer than two channels. */
     juce::AudioBuffer<float> mixBuffer;
 
+    /** Whether SYNC follows a host's tempo: switched on, in a plug-in (the
+        standalone program has no host tempo). The tempo buttons are locked
+        while it does. */
+    bool isFollowingHost() const;
+
 private:
     void loadScoredLoopSet (const Catalogue::GrooveScore&, const Catalogue::EntryInfo&);
     void releaseRenderedTracksNotInUse();
@@ -309,7 +314,6 @@ private:
         host the latency of its shifter. */
     void showTempoTakenByAudioThread();
     void stepTempo (int steps);
-    bool isFollowingHost() const;
     /** SYNC follows a host that reported a tempo other than the one playing. */
     bool hostTempoDiffersFromPlaying() const;
     double hostTempoToFollow() const;

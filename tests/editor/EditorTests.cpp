@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/PluginEditor.h"
+#include "AudioTestSupport.h"
 
 #include <BinaryData.h>
 #include <Pictures2x.h>
@@ -630,6 +631,31 @@ TEST_F (EditorFixture, SyncLocksTheTempoButtons)
     EXPECT_EQ (engine.bpmOffset, unlocked + 2);
     click (ed().bpmDownButton);
     EXPECT_EQ (engine.bpmOffset, unlocked + 1);
+}
+
+TEST (EditorStandalone, SyncLocksNothingWithNoHostTempoToFollow)
+{
+    // The switch is kept (and saved), the tempo buttons still step, and the
+    // switch says why it does nothing.
+    AudioTestSupport::ScopedWrapperType standalone (juce::AudioProcessor::wrapperType_Standalone);
+    MultiOutSynth engine;
+    std::unique_ptr<Editor> editor (dynamic_cast<Editor*> (engine.createEditor()));
+    ASSERT_NE (editor, nullptr);
+
+    click (editor->syncOffLed);
+    EXPECT_TRUE (engine.syncEnabled);
+    EXPECT_FALSE (engine.isFollowingHost());
+
+    const auto offset = engine.bpmOffset;
+    click (editor->bpmUpButton);
+    EXPECT_EQ (engine.bpmOffset, offset + 1);
+    click (editor->bpmDownButton);
+    click (editor->bpmDownButton);
+    EXPECT_EQ (engine.bpmOffset, offset - 1);
+
+    EXPECT_TRUE (editor->syncOnLed.getTooltip().contains ("standalone"));
+    editor.reset();
+    settle();
 }
 
 TEST_F (EditorFixture, LatchLoopAndStopSwitchTheTriggerModesTogether)
