@@ -154,9 +154,9 @@ record_run2()
     click "${display_page_button[@]}"
     e2e_record 13 "$w/run2.wav" Ritmolux:out_1 Ritmolux:out_2
     sleep 0.5
-    read -r w_down w_up < <(hold w 0.6)       # W: note 37, now track 3
+    read -r w_down w_up < <(hold w 0.6)       # W: its place, note 37, now track 3's
     sleep 0.8
-    read -r d_down d_up < <(hold d 0.6)       # D: note 40, no track any more
+    read -r d_down d_up < <(hold d 0.6)       # D: track 3's own key, which follows it to 37
     sleep 0.8
     play2=$(e2e_rec_time)
     click "${play_button[@]}"
@@ -169,10 +169,9 @@ e2e_until_clean 3 record_run2
 e2e_log "run 2 recorded: W at $w_down s, D at $d_down s, PLAY at $play2 s, STOP at $stop2 s"
 
 e2e_log "keys in run 2 (restored key map)"
-# Silence from W's release to the loop preview covers the press of D.
 "$e2e_python" "$here/checks.py" hits "$w/run2.wav" \
     --ref "track1=$w/track1-104.wav" --ref "track3=$w/track3-104.wav" \
-    --hit "$w_down:$w_up:track3" --hit "$play2::track1" --level-tolerance 0.3 || failed=1
+    --hit "$w_down:$w_up:track3" --hit "$d_down:$d_up:track3" --hit "$play2::track1" --level-tolerance 0.3 || failed=1
 # Off the recorded tempo the pitch shifter (WSOLA) moves each strike by up to
 # its seek window, some 15 ms; 1300 samples of slack still tell 203558 from
 # the recorded tempo's 205535.
