@@ -74,8 +74,15 @@ MultiOutSynth::MultiOutSynth()
 
     keyMenu.addColouredItem (1, "Default", juce::Colours::orange);
 
+    // Each note with its MIDI number on the right, where a DAW user reading
+    // our names (which change octave at A) can check which note it is.
     for (int i = 0; i < noteNames.size(); ++i)
-        keyMenu.addItem (i + 2, noteNames[i]);
+    {
+        juce::PopupMenu::Item item (noteNames[i]);
+        item.itemID = i + 2;
+        item.shortcutKeyDescription = juce::String (36 + i);
+        keyMenu.addItem (item);
+    }
 
     for (int id = Catalogue::firstKitMenuId; id <= Catalogue::lastKitMenuId; ++id)
         kitMenu.addItem (id, Catalogue::menuName (id));

@@ -122,6 +122,15 @@ TEST (Engine, MenusHoldTheirIdsAndTexts)
     EXPECT_TRUE (first.getItem().isEnabled);
     EXPECT_FALSE (first.getItem().isTicked);
 
+    // Every note shows its MIDI number beside its name.
+    for (juce::PopupMenu::MenuItemIterator note (engine.keyMenu); note.next();)
+    {
+        if (note.getItem().itemID >= 2)
+        {
+            EXPECT_EQ (note.getItem().shortcutKeyDescription, juce::String (note.getItem().itemID + 34)) << note.getItem().text;
+        }
+    }
+
     const auto kitItems = itemsOf (engine.kitMenu);
     ASSERT_EQ (kitItems.size(), 24u);
     EXPECT_EQ (kitItems.front(), std::make_pair (1, juce::String ("Samba 1")));
