@@ -170,11 +170,13 @@ namespace
         explicit Renderings (const juce::String& instrument)
             : files (Catalogue::findStrokes (instrument))
         {
-            hasDynamics = ! files[Catalogue::soft].empty() || ! files[Catalogue::medium].empty();
         }
 
         bool isValid()      { return source (Catalogue::hard, 0).valid; }
-        bool hasOwnDynamics() const noexcept { return hasDynamics; }
+        bool hasOwnDynamics() const noexcept
+        {
+            return ! files[Catalogue::soft].empty() || ! files[Catalogue::medium].empty();
+        }
 
         const juce::AudioBuffer<float>& get (int dynamic, int recording, bool inDark, int take)
         {
@@ -213,7 +215,6 @@ namespace
         }
 
         Catalogue::Strokes files;
-        bool hasDynamics = false;
         std::map<std::pair<int, int>, OneShot> sources;
         std::map<std::tuple<int, int, int, bool>, OneShot> renderings;
     };
