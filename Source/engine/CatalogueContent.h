@@ -47,8 +47,8 @@ namespace Catalogue
             X accent   x stroke   o soft stroke   g ghost stroke   . rest */
     struct VoiceScore
     {
-        const char* instrument;
-        const char* pattern;
+        juce::String instrument;
+        juce::String pattern;
         float gainDb = 0.0f;
         float pan = 0.0f;     // -1 left … +1 right
     };
@@ -59,28 +59,34 @@ namespace Catalogue
         that leans ahead or lies back). */
     struct PartScore
     {
-        const char* trackName;
-        float pocketMs;
+        juce::String trackName;
+        float pocketMs = 0.0f;
         std::vector<VoiceScore> voices;
     };
 
     struct GrooveScore
     {
-        int menuId;
-        const char* name;         // kitNameLabel
-        const char* style;        // styleLabel
-        double bpm;
-        int bars;                 // 1, 2 or 4 bars of 4/4
-        Feel feel;
-        const char* mixName;      // track 1, the full mix
+        int menuId = 0;
+        juce::String name;        // kitNameLabel
+        juce::String style;       // styleLabel
+        double bpm = 120.0;
+        int bars = 1;             // 1, 2 or 4 bars of 4/4
+        Feel feel = Feel::samba;
+        juce::String mixName;     // track 1, the full mix
         std::vector<PartScore> parts;   // tracks 2 to 7
-        const char* oneShot;      // track 8: an instrument name
-        const char* oneShotName;
+        juce::String oneShot;     // track 8: an instrument name
+        juce::String oneShotName;
 
         // Felt at half the written tempo: the written eighths are the
         // sixteenths the players lilt, and two written beats make one felt
         // beat (the fast blocos' grooves written at a marching tempo).
         bool halfTime = false;
+
+        // Seeds the small drift of touch and timing from stroke to stroke,
+        // so that a groove always plays the same way. The catalogue's sets
+        // use their menu id; a groove file its own content, unless it
+        // names a number (as one written out from the catalogue does).
+        int variation = 0;
     };
 
     /** The score of a loop-menu id (25 to 60, not the recorded set 36), or

@@ -15,7 +15,10 @@ const std::vector<GrooveScore>& allGrooves()
 
         for (auto family : { sambaGrooves, northeastGrooves, bossaAndCubanGrooves })
             for (auto& groove : family())
+            {
                 all.push_back (groove);
+                all.back().variation = groove.menuId;
+            }
 
         std::sort (all.begin(), all.end(), [] (const auto& a, const auto& b) { return a.menuId < b.menuId; });
         return all;

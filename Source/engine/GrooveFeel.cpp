@@ -194,12 +194,11 @@ namespace
 
 namespace GrooveFeel
 {
-    Role roleOf (const char* instrument) noexcept
+    Role roleOf (const juce::String& instrument) noexcept
     {
-        if (instrument != nullptr)
-            for (auto& entry : roles)
-                if (std::strcmp (entry.instrument, instrument) == 0)
-                    return entry.role;
+        for (auto& entry : roles)
+            if (instrument == entry.instrument)
+                return entry.role;
 
         return Role::drum;
     }

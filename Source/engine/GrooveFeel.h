@@ -27,7 +27,7 @@ namespace GrooveFeel
 
     /** The role of an instrument-table name; drum for names it does not
         know. */
-    Role roleOf (const char* instrument) noexcept;
+    Role roleOf (const juce::String& instrument) noexcept;
 
     /** How far a stroke falls from its grid point, in milliseconds (negative
         is early): the style's offset for its place in the beat and its

@@ -25,9 +25,9 @@ namespace
     constexpr float mixPeak = 0.891f;   // -1 dBFS
 
     /** The pattern's steps, without bar lines and spaces. */
-    juce::String stepsOf (const char* pattern)
+    juce::String stepsOf (const juce::String& pattern)
     {
-        return juce::String (pattern).removeCharacters ("| ");
+        return pattern.removeCharacters ("| ");
     }
 
     /** A well-mixed 64-bit hash (splitmix64), for the per-stroke variation. */
@@ -261,12 +261,12 @@ namespace LoopSetRenderer
         return juce::roundToInt (groove.bars * 4 * 60.0 / groove.bpm * sampleRate);
     }
 
-    int stepsPerBar (const char* pattern, int bars)
+    int stepsPerBar (const juce::String& pattern, int bars)
     {
         if (bars < 1)
             return 0;
 
-        const auto barTexts = juce::StringArray::fromTokens (juce::String (pattern).removeCharacters (" "), "|", "");
+        const auto barTexts = juce::StringArray::fromTokens (pattern.removeCharacters (" "), "|", "");
 
         if (barTexts.size() != bars)
             return 0;
@@ -337,8 +337,8 @@ namespace LoopSetRenderer
                     if (written <= 0.0f)
                         continue;
 
-                    const auto jitter = spread (groove.menuId, p, (int) v, 2 * k) * timingSpread;
-                    const auto touch = 1.0 + touchSpread * spread (groove.menuId, p, (int) v, 2 * k + 1);
+                    const auto jitter = spread (groove.variation, p, (int) v, 2 * k) * timingSpread;
+                    const auto touch = 1.0 + touchSpread * spread (groove.variation, p, (int) v, 2 * k + 1);
                     const auto offsetMs = (GrooveFeel::offsetMs (groove.feel, role, perBar, k % perBar, groove.bpm, groove.halfTime)
                                            + part.pocketMs) * amount + jitter;
 

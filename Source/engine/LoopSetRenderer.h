@@ -30,7 +30,7 @@ namespace LoopSetRenderer
     /** Steps in one bar of a pattern (16 for sixteenths, 12 for a triplet
         grid), or 0 when the pattern does not hold `bars` bars of one valid
         length or uses a symbol outside the legend. */
-    int stepsPerBar (const char* pattern, int bars);
+    int stepsPerBar (const juce::String& pattern, int bars);
 
     /** One stroke of a groove as the players place it: where it falls (in
         frames from the start of the cycle's grid, before the few

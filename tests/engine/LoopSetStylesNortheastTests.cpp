@@ -92,7 +92,7 @@ TEST_P (NortheastBateria, LeavesOutWhatTheTraditionDoesNotPlay)
     for (auto& part : groove->parts)
         for (auto& voice : part.voices)
             for (auto* absent : c.instruments)
-                EXPECT_STRNE (voice.instrument, absent) << part.trackName;
+                EXPECT_NE (voice.instrument, juce::String (absent)) << part.trackName;
 }
 
 namespace
