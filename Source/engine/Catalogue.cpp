@@ -204,6 +204,11 @@ namespace Catalogue
         return (int) std::size (instrumentTable);
     }
 
+    juce::String instrumentName (int index)
+    {
+        return juce::isPositiveAndBelow (index, getNumInstruments()) ? juce::String (instrumentTable[index].name) : juce::String();
+    }
+
     int dynamicOf (float velocity) noexcept
     {
         if (velocity < 0.4f)
@@ -450,18 +455,31 @@ namespace Catalogue
 
         if (auto* groove = findGroove (menuId))
         {
-            info.name = groove->name;
-            info.style = groove->style;
-            info.nativeBpm = groove->bpm;
-            info.bars = groove->bars;
-            info.trackNames[0] = groove->mixName;
-
-            for (size_t p = 0; p < groove->parts.size() && p + 1 < info.trackNames.size(); ++p)
-                info.trackNames[p + 1] = groove->parts[p].trackName;
-
-            info.trackNames[numTracks - 1] = groove->oneShotName;
+            const auto scored = describeScore (*groove);
+            info.name = scored.name;
+            info.style = scored.style;
+            info.nativeBpm = scored.nativeBpm;
+            info.bars = scored.bars;
+            info.trackNames = scored.trackNames;
         }
 
+        return info;
+    }
+
+    EntryInfo describeScore (const GrooveScore& groove)
+    {
+        EntryInfo info;
+        info.isKit = false;
+        info.name = groove.name;
+        info.style = groove.style;
+        info.nativeBpm = groove.bpm;
+        info.bars = groove.bars;
+        info.trackNames[0] = groove.mixName;
+
+        for (size_t p = 0; p < groove.parts.size() && p + 1 < info.trackNames.size(); ++p)
+            info.trackNames[p + 1] = groove.parts[p].trackName;
+
+        info.trackNames[numTracks - 1] = groove.oneShotName;
         return info;
     }
 }

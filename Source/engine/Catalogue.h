@@ -30,6 +30,11 @@ namespace Catalogue
     constexpr int muzenzaMenuId = 36;
     constexpr int menuEntryOffset = 100;
 
+    /** The entry number of a groove from the user's own file, which the
+        engine holds (its text is saved with the session, so the number
+        alone names nothing). */
+    constexpr int userGrooveEntry = 1000;
+
     /** The rate every embedded sound and every rendered loop is written at.
         The engine plays them at the device rate over this, so that they keep
         their pitch and tempo on any device. */
@@ -82,6 +87,12 @@ namespace Catalogue
         is not in either menu. */
     EntryInfo describe (int menuId);
 
+    struct GrooveScore;
+
+    /** Describes a loop set from its score alone (menuId and id left as they
+        are given); the catalogue's sets and the user's grooves alike. */
+    EntryInfo describeScore (const GrooveScore&);
+
     /** An entry's name as the display shows it at a tempo: a name that ends
         in its recorded tempo ("Muzenza 103") carries the tempo playing
         instead ("Muzenza 110"), so that it never contradicts the tempo
@@ -105,6 +116,10 @@ namespace Catalogue
     bool findInstrument (const juce::String& name, const void*& data, int& size) noexcept;
 
     int getNumInstruments() noexcept;
+
+    /** The name of the instrument at this place in the table (0 to
+        getNumInstruments() - 1); empty for any other index. */
+    juce::String instrumentName (int index);
 
     //==============================================================================
     /** An instrument's strokes: a player strikes softly, at medium strength

@@ -20,6 +20,7 @@
 #include "plugin/PluginParameters.h"
 #include "engine/TrackSynthesiser.h"
 #include "engine/TriggerStage.h"
+#include "grooves/UserGrooves.h"
 
 namespace soundtouch { class SoundTouch; }
 namespace Catalogue { struct GrooveScore; }
@@ -167,6 +168,31 @@ public:
     void applyKitMenuChoice (int chosenId);
     /** What factLoops() does once loopMenu has returned an id (0 = dismissed). */
     void applyLoopMenuChoice (int chosenId);
+
+    // The user's groove files.
+
+    /** The loop menu lists the groove files of the user's folder under "My
+        grooves" with these ids (in the order of userGrooves), and an item
+        that opens the folder. */
+    static constexpr int openGrooveFolderMenuId = 1000;
+    static constexpr int firstUserGrooveMenuId = 1001;
+
+    /** The user's groove files as the loop menu last read them; the menu
+        reads the folder again each time it opens. */
+    UserGrooves userGrooves;
+
+    /** Loads a groove read from a file (or a saved state) as the entry
+        Catalogue::userGrooveEntry: rendered and played exactly like a
+        built-in loop set. The engine keeps its own copy. */
+    void loadUserGroove (const Catalogue::GrooveScore&);
+
+    /** The groove loaded as userGrooveEntry, or nullptr. Message thread. */
+    const Catalogue::GrooveScore* getUserGroove() const noexcept { return userGroove.get(); }
+
+    /** Says what is wrong with a groove file the user picked: a message box
+        by default; tests put their own here. The last one is kept. */
+    std::function<void (const juce::String&)> showGrooveProblem;
+    juce::String lastGrooveProblem;
 
     // MIDI control.
 
@@ -408,6 +434,9 @@ public:
     bool isFollowingHost() const;
 
 private:
+    std::unique_ptr<Catalogue::GrooveScore> userGroove;
+    int loopCycleBytes() const noexcept;
+    void reportGrooveProblem (const juce::String&);
     void loadScoredLoopSet (const Catalogue::GrooveScore&, const Catalogue::EntryInfo&);
     /** Renders tracks 1 to 7 of a written loop set at a feel amount (in
         percent) into renderedTracks, and points their sample data there. */

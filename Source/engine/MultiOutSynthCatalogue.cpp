@@ -4,6 +4,7 @@
 #include "engine/MultiOutSynth.h"
 #include "engine/CatalogueContent.h"
 #include "engine/LoopSetRenderer.h"
+#include "state/UserFolders.h"
 
 #include <BinaryData.h>
 
@@ -64,6 +65,22 @@ bool Catalogue::isEntry (int entry) noexcept
 //==============================================================================
 void MultiOutSynth::kits()
 {
+    if (kitNumber.load() == Catalogue::userGrooveEntry)
+    {
+        // Without a groove of the user's (a state from a newer program, say)
+        // the number names nothing, and nothing changes.
+        if (userGroove != nullptr)
+        {
+            const auto info = Catalogue::describeScore (*userGroove);
+            loopBars = info.bars;
+            loadScoredLoopSet (*userGroove, info);
+            styleLabel.setText (info.style, juce::sendNotification);
+            kitIdLabel.setText ("My groove", juce::sendNotification);
+        }
+
+        return;
+    }
+
     const auto menuId = Catalogue::menuIdForEntry (kitNumber.load());
 
     // A number that names no entry (possible only through a restored state)
@@ -113,6 +130,19 @@ void MultiOutSynth::kits()
 
 void MultiOutSynth::showEntryName()
 {
+    if (kitNumber.load() == Catalogue::userGrooveEntry)
+    {
+        if (userGroove != nullptr)
+        {
+            const auto& g = *userGroove;
+            kitNameLabel.setText (Catalogue::nameAtTempo (g.name, g.bpm, playingBpm.load()), juce::sendNotification);
+            kitNameLabel.setTooltip (g.name + ": my groove, " + g.style + ", " + juce::String (juce::roundToInt (g.bpm)) + " BPM, "
+                                     + juce::String (g.bars) + (g.bars == 1 ? " bar" : " bars") + " a loop");
+        }
+
+        return;
+    }
+
     // A number that names no entry (a restored state) keeps the name shown.
     const auto menuId = Catalogue::menuIdForEntry (kitNumber.load());
 
@@ -135,9 +165,39 @@ void MultiOutSynth::loadScoredLoopSet (const Catalogue::GrooveScore& groove, con
     // Track 8 is a one-shot of the style, straight from the table.
     Catalogue::findInstrument (groove.oneShot, sampleData[numTracks - 1], sampleSize[numTracks - 1]);
 
+    // The loop's length is the score's cycle (loopCycleBytes), set before
+    // the tracks load and the tempo is applied.
     nativeBpm = groove.bpm;
-    loadKitArray();
     loadedGroove = &groove;
+    loadKitArray();
+}
+
+int MultiOutSynth::loopCycleBytes() const noexcept
+{
+    // A written set loops on its score's cycle; a recording on track 1's
+    // length (its byte count over 4 is its frames, the header counting as a
+    // few more).
+    return loadedGroove != nullptr ? LoopSetRenderer::cycleFrames (*loadedGroove) * 4 : sampleSize[0];
+}
+
+void MultiOutSynth::loadUserGroove (const Catalogue::GrooveScore& groove)
+{
+    // The groove in use stays alive until the new one has taken its place:
+    // loadedGroove points to it until then.
+    auto previous = std::move (userGroove);
+    userGroove = std::make_unique<Catalogue::GrooveScore> (groove);
+    kitNumber = Catalogue::userGrooveEntry;
+    kits();
+}
+
+void MultiOutSynth::reportGrooveProblem (const juce::String& problem)
+{
+    lastGrooveProblem = problem;
+
+    if (showGrooveProblem != nullptr)
+        showGrooveProblem (problem);
+    else
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "This groove file does not read", problem);
 }
 
 void MultiOutSynth::renderScoredTracks (const Catalogue::GrooveScore& groove, float feelPercent)
@@ -174,7 +234,7 @@ void MultiOutSynth::renderLoopSetAtFeel (float percent)
     // The tracks take their new sounds as a load hands them over: a voice
     // plays the old one to the end of its pass. The cycle keeps its length
     // whatever the feel, so the loops keep their time, and the tempo stays.
-    jassert (sampleSize[0] == loopSourceBytes.load());
+    jassert (loopCycleBytes() == loopSourceBytes.load());
 
     for (int i = 0; i < LoopSetRenderer::numLoopTracks; ++i)
         updateReader (i);
@@ -240,6 +300,7 @@ void MultiOutSynth::factKits()
 
 void MultiOutSynth::factLoops()
 {
+    userGrooves.rescan (UserFolders::grooveFolder());
     rebuildMenus();
     applyLoopMenuChoice (loopMenu.show());
 }
@@ -250,6 +311,31 @@ void MultiOutSynth::rebuildMenus()
     const auto current = Catalogue::menuIdForEntry (kitNumber.load());
     kitMenu = groupedMenu (Catalogue::firstKitMenuId, Catalogue::lastKitMenuId, current);
     loopMenu = groupedMenu (Catalogue::firstLoopMenuId, Catalogue::lastLoopMenuId, current);
+
+    // The user's grooves under their own heading; a file that does not read
+    // is listed all the same, and choosing it says why.
+    juce::PopupMenu mine;
+    const auto& items = userGrooves.getItems();
+    const auto inUse = kitNumber.load() == Catalogue::userGrooveEntry && userGroove != nullptr;
+    bool holdsCurrent = false;
+
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        const auto& item = items[i];
+        const auto ticked = inUse && item.result.ok() && item.result.score->name == userGroove->name;
+        holdsCurrent = holdsCurrent || ticked;
+        mine.addItem (firstUserGrooveMenuId + (int) i, item.result.ok() ? item.menuName() : item.menuName() + " (does not read)",
+                      true, ticked);
+    }
+
+    if (items.empty())
+        mine.addItem (-1, "No groove files yet", false);
+
+    mine.addSeparator();
+    mine.addItem (openGrooveFolderMenuId, "Open my grooves folder");
+
+    loopMenu.addSeparator();
+    loopMenu.addSubMenu ("My grooves", mine, true, nullptr, holdsCurrent);
 }
 
 void MultiOutSynth::applyKitMenuChoice (int chosenId)
@@ -263,6 +349,29 @@ void MultiOutSynth::applyKitMenuChoice (int chosenId)
 
 void MultiOutSynth::applyLoopMenuChoice (int chosenId)
 {
+    if (chosenId == openGrooveFolderMenuId)
+    {
+        // Made on request, so that the user has a place to put files.
+        const auto folder = UserFolders::grooveFolder();
+        folder.createDirectory();
+        folder.startAsProcess();
+        return;
+    }
+
+    const auto userIndex = chosenId - firstUserGrooveMenuId;
+
+    if (juce::isPositiveAndBelow (userIndex, (int) userGrooves.getItems().size()))
+    {
+        const auto& item = userGrooves.getItems()[(size_t) userIndex];
+
+        if (item.result.ok())
+            loadUserGroove (*item.result.score);
+        else
+            reportGrooveProblem (item.problem());
+
+        return;
+    }
+
     if (chosenId < Catalogue::firstLoopMenuId || chosenId > Catalogue::lastLoopMenuId)
         return;
 

@@ -47,7 +47,7 @@ void MultiOutSynth::applyTempo (double bpm, int stepOffset)
         stretchRatio = ratio;
         setLatencySamples (pitchCorrector.getLatencyFor (ratio));
 
-        loopSourceBytes = sampleSize[0];
+        loopSourceBytes = loopCycleBytes();
         loopLength = computeLoopLength (loopSourceBytes.load(), ratio, sampleRateRatio.load());
         playingBpm = bpm;
     }

@@ -3,6 +3,7 @@
 #include "engine/MultiOutSynth.h"
 #include "state/SavedStateChecks.h"
 #include "engine/Catalogue.h"
+#include "grooves/GrooveFile.h"
 
 #include <limits>
 
@@ -27,6 +28,7 @@ namespace
         int quantise = 0;
         bool sync = false;
         MidiControl::Assignments midiAssignments {};
+        std::optional<Catalogue::GrooveScore> userGroove;
         juce::ValueTree tree;
     };
 
@@ -97,6 +99,21 @@ namespace
         if (kit.has_value() && Catalogue::isEntry ((int) juce::jlimit ((juce::int64) -1, (juce::int64) 1 << 20, *kit)))
             restored.kitNumber = (int) *kit;
 
+        // A groove of the user's travels with the session as its text, so it
+        // plays again where its file is not. A text that does not read (or
+        // none) leaves the entry loaded now, as any number that names
+        // nothing does.
+        if (kit == (juce::int64) Catalogue::userGrooveEntry)
+        {
+            auto groove = GrooveFile::parse (xml.getStringAttribute ("groove"));
+
+            if (groove.ok())
+            {
+                restored.userGroove = std::move (groove.score);
+                restored.kitNumber = Catalogue::userGrooveEntry;
+            }
+        }
+
         // States saved before SYNC was saved restore it off.
         restored.sync = SavedStateChecks::parseInteger (xml.getStringAttribute ("sync")).value_or (0) == 1;
 
@@ -146,6 +163,13 @@ void MultiOutSynth::getStateInformation (juce::MemoryBlock& destData)
     xml->setAttribute ("quantise", quantise.load());
     xml->setAttribute ("midicc", MidiControl::toText (midiControl.getAssignments()));
 
+    // The groove's text itself (it names its variation, so it renders the
+    // same), not the file it came from.
+    if (kitNumber.load() == Catalogue::userGrooveEntry && userGroove != nullptr)
+        xml->setAttribute ("groove", GrooveFile::write (*userGroove));
+    else
+        xml->removeAttribute ("groove");
+
     destData.reset();
     copyXmlToBinary (*xml, destData);
 }
@@ -188,6 +212,16 @@ void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
     // rebuilt on the restored notes).
     if (restored.kitNumber.has_value())
         kitNumber = *restored.kitNumber;
+
+    // The groove in use (loadedGroove may point to it) lives until the
+    // restored entry has loaded.
+    std::unique_ptr<Catalogue::GrooveScore> retiredGroove;
+
+    if (restored.userGroove.has_value())
+    {
+        retiredGroove = std::move (userGroove);
+        userGroove = std::make_unique<Catalogue::GrooveScore> (std::move (*restored.userGroove));
+    }
 
     syncEnabled = restored.sync;
     quantise = restored.quantise;

@@ -152,7 +152,15 @@ TEST (Engine, MenusHoldTheirIdsAndTexts)
     EXPECT_EQ (kitItems[18], std::make_pair (19, juce::String ("Salsa")));
     EXPECT_EQ (kitItems.back(), std::make_pair (24, juce::String ("Misc 5")));
 
-    const auto loopItems = entriesOf (engine.loopMenu);
+    auto loopItems = entriesOf (engine.loopMenu);
+
+    // After the catalogue, the user's own grooves (none here) and the way to
+    // their folder.
+    ASSERT_GE (loopItems.size(), 2u);
+    EXPECT_EQ (loopItems.front(), std::make_pair (-1, juce::String ("No groove files yet")));
+    EXPECT_EQ (loopItems.back(), std::make_pair (MultiOutSynth::openGrooveFolderMenuId, juce::String ("Open my grooves folder")));
+    loopItems = { loopItems.begin() + 1, loopItems.end() - 1 };
+
     ASSERT_EQ (loopItems.size(), 36u);
     EXPECT_EQ (loopItems.front(), std::make_pair (25, juce::String ("Samba Lento")));
     EXPECT_EQ (loopItems[11], std::make_pair (36, juce::String ("Muz 103")));
@@ -172,6 +180,9 @@ TEST (Engine, CatalogueMenusGroupTheEntriesByStyleAndTickTheLoadedOne)
 
     for (juce::PopupMenu::MenuItemIterator it (engine.loopMenu); it.next();)
     {
+        if (it.getItem().isSeparator)
+            continue;
+
         ASSERT_NE (it.getItem().subMenu, nullptr) << it.getItem().text;
         families.push_back (it.getItem().text);
 
@@ -180,7 +191,7 @@ TEST (Engine, CatalogueMenusGroupTheEntriesByStyleAndTickTheLoadedOne)
     }
 
     const std::vector<juce::String> expected { "Samba", "Samba-reggae and blocos afro", "Afro-Brazilian and ijexa", "Maracatu",
-                                               "Baiao and forro", "Bossa nova", "Capoeira", "Cuban" };
+                                               "Baiao and forro", "Bossa nova", "Capoeira", "Cuban", "My grooves" };
     EXPECT_EQ (families, expected);
     EXPECT_EQ (tickedFamily, "Maracatu");
 
