@@ -8,6 +8,8 @@
 #include "WavStreamWriter.h"
 #include "engine/BlockRenderer.h"
 #include "engine/MultiOutSynth.h"
+#include "engine/CatalogueContent.h"
+#include "grooves/GrooveFile.h"
 
 #include <csignal>
 #include <cstdio>
@@ -213,14 +215,46 @@ namespace
                   + juce::String (maxStrikesOfANoteAtOneInstant) + " times at one instant: only the last ones can sound");
     }
 
-    int render (const RenderOptions& options, RenderOutput& output)
+    /** Writes the loop set asked for as a groove file; false with a message
+        when there is none to write or the file cannot be written. */
+    bool exportGroove (const RenderOptions& options, const Catalogue::GrooveScore* groove)
+    {
+        if (groove == nullptr)
+            groove = Catalogue::findGroove (Catalogue::menuIdForEntry (options.entry));
+
+        if (groove == nullptr)
+        {
+            std::fprintf (stderr, "ritmolux-render: --export-groove needs a written loop set (--entry 25-60 but 36, "
+                                  "which is a recording, or --groove FILE)\n");
+            return false;
+        }
+
+        if (! options.exportGroove.replaceWithText (GrooveFile::write (*groove)))
+        {
+            std::fprintf (stderr, "ritmolux-render: cannot write %s\n", options.exportGroove.getFullPathName().toRawUTF8());
+            return false;
+        }
+
+        return true;
+    }
+
+    int render (const RenderOptions& options, RenderOutput& output, const Catalogue::GrooveScore* groove)
     {
         const auto startTime = juce::Time::getMillisecondCounterHiRes();
         MultiOutSynth engine;
 
-        engine.kitNumber = options.entry;
         engine.stretchRatio = 1.0;
-        engine.kits();
+
+        if (groove != nullptr)
+        {
+            engine.loadUserGroove (*groove);
+        }
+        else
+        {
+            engine.kitNumber = options.entry;
+            engine.kits();
+        }
+
         engine.prepareToPlay (options.sampleRate, options.blockSize);
 
         if (options.bpm.has_value() && ! stepTempoTo (engine, *options.bpm))
@@ -391,6 +425,30 @@ int main (int argc, char* argv[])
         return 0;
     }
 
+    std::optional<Catalogue::GrooveScore> groove;
+
+    if (options->grooveFile != juce::File())
+    {
+        auto read = GrooveFile::read (options->grooveFile);
+
+        if (! read.ok())
+        {
+            std::fprintf (stderr, "ritmolux-render: %s\n", read.error.describe (options->grooveFile.getFullPathName()).toRawUTF8());
+            return 2;
+        }
+
+        groove = std::move (read.score);
+    }
+
+    if (options->exportGroove != juce::File())
+    {
+        if (! exportGroove (*options, groove.has_value() ? &*groove : nullptr))
+            return 2;
+
+        if (! options->writesWav)
+            return 0;
+    }
+
     const auto kind = RenderOutput::classify (options->output, options->toStandardOutput, options->hitsFile, error);
 
     if (! kind.has_value())
@@ -411,5 +469,5 @@ int main (int argc, char* argv[])
     // The engine's labels and buttons need JUCE's GUI support, never a window.
     juce::ScopedJuceInitialiser_GUI juce;
     RenderOutput output (*kind, options->output);
-    return render (*options, output);
+    return render (*options, output, groove.has_value() ? &*groove : nullptr);
 }

@@ -128,6 +128,8 @@ namespace
     constexpr OptionName optionNames[] = {
         { "-o", "--output",    true },
         { "",   "--entry",     true },
+        { "",   "--groove",    true },
+        { "",   "--export-groove", true },
         { "",   "--latch",     true },
         { "",   "--hit",       true },
         { "",   "--hits-file", true },
@@ -333,6 +335,23 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             else
                 return fail ("--entry must be \"kit\", \"loops\" or a menu id 1-60 (see --list), not " + shown);
         }
+        else if (arg == "--groove" || arg == "--export-groove")
+        {
+            if (value.isEmpty())
+                return fail (arg + " needs a file name");
+
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+
+            if (arg == "--groove")
+            {
+                options.grooveFile = file;
+                options.entry = Catalogue::userGrooveEntry;
+            }
+            else
+            {
+                options.exportGroove = file;
+            }
+        }
         else if (arg == "--latch")
         {
             if (! parseTrackList (value, 1, 8, options.latched))
@@ -445,7 +464,9 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
         }
     }
 
-    if (! outputGiven)
+    options.writesWav = outputGiven;
+
+    if (! outputGiven && options.exportGroove == juce::File())
         return fail ("no output file given: add -o FILE.wav, or -o - for standard output (see --help)");
 
     if (! options.latched.empty() && Catalogue::playsAsKit (options.entry))
@@ -471,6 +492,9 @@ Usage: ritmolux-render -o FILE.wav [options]
   -o, --output FILE       WAV file to write (required); - writes to standard output
   --entry ID              catalogue entry: a menu id 1-60 (kits 1-24, loop sets 25-60),
                           "kit" (Samba 1) or "loops" (Muz 103, the default)
+  --groove FILE           render a groove file (a loop set of your own) instead of an entry
+  --export-groove FILE    write the loop set (--entry or --groove) as a groove file to start
+                          from; -o is then optional
   --list                  print the catalogue, one entry a line, and exit
   --latch T[,T...]        loop-set tracks (1-8) latched from the start, repeating in step
   --hit T[@S[:V]][,...]   strike track T at S seconds (default 0) with velocity V (default 100:

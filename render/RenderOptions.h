@@ -30,6 +30,9 @@ struct RenderOptions
     juce::File output;            // unset when the WAV goes to standard output
     bool toStandardOutput = false; // -o -
     juce::File hitsFile;          // unset without --hits-file
+    juce::File grooveFile;        // --groove: a groove file to render instead of an entry
+    juce::File exportGroove;      // --export-groove: where to write the loop set as a groove file
+    bool writesWav = true;        // false when only a groove file is exported (no -o)
     bool showHelp = false;
     bool listEntries = false;     // print the catalogue instead of rendering
     bool showVersion = false;

@@ -391,6 +391,14 @@ TEST (RenderCommand, ExitStatusAndMessageForEachKindOfRequest)
           "hit lies at or after the end" },
         { "\"$R\" -o a.wav --entry kit --seconds 0.2 --reverb 0.1", 0, "--reverb does nothing without --fx" },
         { "\"$R\" -o b.wav --entry kit --seconds 0.3 --hits-file hits.txt", 0, "wrote" },
+        // A loop set written out as a groove file renders from it; a fault in
+        // one is named by file, line and column.
+        { "\"$R\" --entry 26 --export-groove spa.groove && \"$R\" --groove spa.groove -o g.wav --latch 1 --seconds 0.3", 0,
+          "g.wav: 0.3 s" },
+        { "sed 's/player Repiq /player Repik /' spa.groove > bad.groove && \"$R\" --groove bad.groove -o c.wav", 2,
+          "bad.groove:27:8: unknown instrument \"Repik\"" },
+        { "\"$R\" --entry 36 --export-groove rec.groove", 2, "--export-groove needs a written loop set" },
+        { "\"$R\" --entry kit", 2, "no output file given" },
     };
 
     for (auto& c : cases)
