@@ -2,6 +2,8 @@
 
 #include "engine/Catalogue.h"
 #include "engine/MultiOutSynth.h"
+#include "engine/CatalogueContent.h"
+#include "grooves/GrooveFile.h"
 
 // Building an engine decodes the loop set into eight sampler sounds.
 static void BM_ConstructEngine (benchmark::State& state)
@@ -78,3 +80,45 @@ static void BM_RenderLoopSetAtAnotherFeel (benchmark::State& state)
     state.SetLabel (Catalogue::menuName (menuId).toStdString());
 }
 BENCHMARK (BM_RenderLoopSetAtAnotherFeel)->Arg (25)->Arg (31)->Arg (53)->Arg (55)->Arg (60)->Unit (benchmark::kMillisecond);
+
+// A groove of the user's, loaded as the menu loads one: read from its text
+// (as a session restores it) and rendered. Arg 0 is the largest groove a file
+// may hold: four bars at the slowest tempo, six parts of eight players, a
+// stroke on every step; arg 1 the busiest built-in set written out and read
+// back, which must cost what the built-in one does.
+static void BM_LoadUserGroove (benchmark::State& state)
+{
+    juce::String text;
+
+    if (state.range (0) == 0)
+    {
+        const auto bar = juce::String ("XgxgXgxgXgxgXgxg");
+        const auto pattern = bar + "|" + bar + "|" + bar + "|" + bar;
+        const char* const instruments[] = { "Surdo", "Caixa", "Tamb", "Agogo1", "Shaker", "Repiq", "Timbal", "Cuica1" };
+        text = "ritmolux-groove 1\nname Largest\ntempo 40\nbars 4\nfeel samba\none-shot Apito1\n";
+
+        for (int p = 0; p < GrooveFile::maxParts; ++p)
+        {
+            text << "part P" << p << "\n";
+
+            for (auto* instrument : instruments)
+                text << "player " << instrument << " level -12 " << pattern << "\n";
+        }
+    }
+    else
+    {
+        text = GrooveFile::write (*Catalogue::findGroove (26));
+    }
+
+    MultiOutSynth engine;
+    engine.prepareToPlay (44100.0, 512);
+
+    for (auto _ : state)
+    {
+        const auto groove = GrooveFile::parse (text);
+        engine.loadUserGroove (*groove.score);
+    }
+
+    state.SetLabel (state.range (0) == 0 ? "largest file" : "Samba PA as a file");
+}
+BENCHMARK (BM_LoadUserGroove)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);

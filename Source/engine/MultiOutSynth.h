@@ -176,6 +176,13 @@ public:
         that opens the folder. */
     static constexpr int openGrooveFolderMenuId = 1000;
     static constexpr int firstUserGrooveMenuId = 1001;
+    static constexpr int copyLoopSetMenuId = 1999;
+
+    /** Writes the loaded written loop set into the user's grooves folder as
+        a groove file to start from (it plays exactly as the set it copies);
+        the file, or nothing when no written set is loaded or it cannot be
+        written. */
+    juce::File copyLoopSetToMyGrooves();
 
     /** The user's groove files as the loop menu last read them; the menu
         reads the folder again each time it opens. */

@@ -190,6 +190,23 @@ void MultiOutSynth::loadUserGroove (const Catalogue::GrooveScore& groove)
     kits();
 }
 
+juce::File MultiOutSynth::copyLoopSetToMyGrooves()
+{
+    if (loadedGroove == nullptr)
+        return {};
+
+    const auto folder = UserFolders::grooveFolder();
+
+    if (! folder.createDirectory())
+        return {};
+
+    // Named after the set, never over a file already there.
+    auto name = juce::File::createLegalFileName (loadedGroove->name).trim();
+    const auto file = folder.getNonexistentChildFile (name.isEmpty() ? "groove" : name, UserGrooves::suffix, false);
+
+    return file.replaceWithText (GrooveFile::write (*loadedGroove)) ? file : juce::File();
+}
+
 void MultiOutSynth::reportGrooveProblem (const juce::String& problem)
 {
     lastGrooveProblem = problem;
@@ -332,6 +349,7 @@ void MultiOutSynth::rebuildMenus()
         mine.addItem (-1, "No groove files yet", false);
 
     mine.addSeparator();
+    mine.addItem (copyLoopSetMenuId, "Copy this loop set to my grooves", loadedGroove != nullptr);
     mine.addItem (openGrooveFolderMenuId, "Open my grooves folder");
 
     loopMenu.addSeparator();
@@ -355,6 +373,16 @@ void MultiOutSynth::applyLoopMenuChoice (int chosenId)
         const auto folder = UserFolders::grooveFolder();
         folder.createDirectory();
         folder.startAsProcess();
+        return;
+    }
+
+    if (chosenId == copyLoopSetMenuId)
+    {
+        const auto file = copyLoopSetToMyGrooves();
+
+        if (file == juce::File())
+            reportGrooveProblem ("The loop set could not be written into " + UserFolders::grooveFolder().getFullPathName());
+
         return;
     }
 

@@ -156,10 +156,11 @@ TEST (Engine, MenusHoldTheirIdsAndTexts)
 
     // After the catalogue, the user's own grooves (none here) and the way to
     // their folder.
-    ASSERT_GE (loopItems.size(), 2u);
+    ASSERT_GE (loopItems.size(), 3u);
     EXPECT_EQ (loopItems.front(), std::make_pair (-1, juce::String ("No groove files yet")));
-    EXPECT_EQ (loopItems.back(), std::make_pair (MultiOutSynth::openGrooveFolderMenuId, juce::String ("Open my grooves folder")));
-    loopItems = { loopItems.begin() + 1, loopItems.end() - 1 };
+    EXPECT_EQ (loopItems.end()[-2], std::make_pair (MultiOutSynth::openGrooveFolderMenuId, juce::String ("Open my grooves folder")));
+    EXPECT_EQ (loopItems.back(), std::make_pair (MultiOutSynth::copyLoopSetMenuId, juce::String ("Copy this loop set to my grooves")));
+    loopItems = { loopItems.begin() + 1, loopItems.end() - 2 };
 
     ASSERT_EQ (loopItems.size(), 36u);
     EXPECT_EQ (loopItems.front(), std::make_pair (25, juce::String ("Samba Lento")));

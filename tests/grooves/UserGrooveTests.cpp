@@ -69,9 +69,10 @@ TEST_F (UserGrooveFixture, ListsTheFolderUnderItsOwnHeadingAndLoadsAGrooveLikeAB
     writeGroove ("a-notes.txt", "not a groove file");
 
     const auto items = myGrooves();
-    ASSERT_EQ (items.size(), 2u);
+    ASSERT_EQ (items.size(), 3u);
     EXPECT_EQ (items[0], std::make_pair (MultiOutSynth::firstUserGrooveMenuId, juce::String ("Bloco Test")));
-    EXPECT_EQ (items[1].first, MultiOutSynth::openGrooveFolderMenuId);
+    EXPECT_EQ (items[1].first, MultiOutSynth::copyLoopSetMenuId);
+    EXPECT_EQ (items[2].first, MultiOutSynth::openGrooveFolderMenuId);
 
     engine.applyLoopMenuChoice (items[0].first);
 
@@ -114,7 +115,7 @@ TEST_F (UserGrooveFixture, ABadFileIsListedAndSaysWhereItIsWrongWhileEverythingE
 
     const auto before = engine.kitNumber.load();
     const auto items = myGrooves();
-    ASSERT_EQ (items.size(), 3u);
+    ASSERT_EQ (items.size(), 4u);
     EXPECT_EQ (items[0].second, "bad (does not read)");
 
     engine.applyLoopMenuChoice (items[0].first);
@@ -178,4 +179,30 @@ TEST_F (UserGrooveFixture, ASessionWithAGrooveTextThatDoesNotReadKeepsWhatIsLoad
     EXPECT_EQ (other.kitNumber.load(), entry);
     EXPECT_EQ (other.getUserGroove(), nullptr);
     EXPECT_EQ (other.loadedGroove, loaded);
+}
+
+TEST_F (UserGrooveFixture, ABuiltInSetCopiedToMyGroovesPlaysExactlyAsItDoes)
+{
+    engine.applyLoopMenuChoice (26);   // Samba PA, four bars
+    const auto builtIn = engine.renderedTracks;
+
+    engine.applyLoopMenuChoice (MultiOutSynth::copyLoopSetMenuId);
+    engine.applyLoopMenuChoice (MultiOutSynth::copyLoopSetMenuId);   // a second copy beside the first
+    EXPECT_TRUE (problems.isEmpty()) << problems.joinIntoString ("\n");
+
+    const auto items = myGrooves();
+    ASSERT_EQ (items.size(), 4u);
+    EXPECT_EQ (items[0].second, "Samba PA");
+    EXPECT_EQ (items[1].second, "Samba PA");
+    EXPECT_TRUE (UserFolders::grooveFolder().getChildFile ("Samba PA.groove").existsAsFile());
+
+    engine.applyLoopMenuChoice (items[0].first);
+    ASSERT_EQ (engine.kitNumber.load(), Catalogue::userGrooveEntry);
+
+    for (int t = 0; t < 7; ++t)
+        EXPECT_TRUE (engine.renderedTracks[(size_t) t] == builtIn[(size_t) t]) << "track " << t + 1;
+
+    // A kit has no score to copy.
+    engine.getDkits();
+    EXPECT_EQ (engine.copyLoopSetToMyGrooves(), juce::File());
 }
