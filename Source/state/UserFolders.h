@@ -32,6 +32,9 @@ namespace UserFolders
             return juce::File (xdg).getChildFile ("ritmolux");
 
         return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/ritmolux");
+       #elif JUCE_MAC
+        // JUCE's application data folder is ~/Library itself there.
+        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Application Support/Ritmolux");
        #else
         return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Ritmolux");
        #endif

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
     const char* const goodGroove =
@@ -206,3 +208,31 @@ TEST_F (UserGrooveFixture, ABuiltInSetCopiedToMyGroovesPlaysExactlyAsItDoes)
     engine.getDkits();
     EXPECT_EQ (engine.copyLoopSetToMyGrooves(), juce::File());
 }
+
+#if JUCE_LINUX || JUCE_BSD
+TEST (UserFolders, FollowTheXdgDataHomeWhenItIsAnAbsolutePath)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto saved = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    const bool wasSet = std::getenv ("XDG_DATA_HOME") != nullptr;
+
+    struct Case { const char* value; juce::File folder; };
+    const Case cases[] = {
+        { "/srv/data", juce::File ("/srv/data/ritmolux") },
+        { "relative/data", home.getChildFile (".local/share/ritmolux") },
+        { "", home.getChildFile (".local/share/ritmolux") },
+    };
+
+    for (const auto& c : cases)
+    {
+        setenv ("XDG_DATA_HOME", c.value, 1);
+        EXPECT_EQ (UserFolders::dataFolder(), c.folder) << c.value;
+        EXPECT_EQ (UserFolders::grooveFolder(), c.folder.getChildFile ("grooves")) << c.value;
+    }
+
+    if (wasSet)
+        setenv ("XDG_DATA_HOME", saved.toRawUTF8(), 1);
+    else
+        unsetenv ("XDG_DATA_HOME");
+}
+#endif
