@@ -2,6 +2,8 @@
 
 #include "grooves/UserGrooves.h"
 
+#include <algorithm>
+
 juce::String UserGrooves::Item::menuName() const
 {
     return result.ok() ? result.score->name : file.getFileNameWithoutExtension();
@@ -14,6 +16,7 @@ juce::String UserGrooves::Item::problem() const
 
 void UserGrooves::rescan (const juce::File& folder)
 {
+    auto previous = std::move (items);
     items.clear();
     leftOut = 0;
 
@@ -35,6 +38,14 @@ void UserGrooves::rescan (const juce::File& folder)
             continue;
         }
 
-        items.push_back ({ file, GrooveFile::read (file) });
+        const auto modified = file.getLastModificationTime();
+        const auto size = file.getSize();
+        const auto same = std::find_if (previous.begin(), previous.end(), [&] (const Item& item)
+                                        { return item.file == file && item.modified == modified && item.size == size; });
+
+        if (same != previous.end())
+            items.push_back (std::move (*same));
+        else
+            items.push_back ({ file, GrooveFile::read (file), modified, size });
     }
 }

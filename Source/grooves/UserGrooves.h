@@ -19,6 +19,8 @@ public:
     {
         juce::File file;
         GrooveFile::Result result;
+        juce::Time modified;
+        juce::int64 size = 0;
 
         /** The groove's name, or for a file that does not read, its file name. */
         juce::String menuName() const;
@@ -27,7 +29,9 @@ public:
         juce::String problem() const;
     };
 
-    /** Reads the folder again; a missing folder holds no grooves. */
+    /** Reads the folder again; a missing folder holds no grooves. A file
+        whose time and size are those of the last reading is not read again,
+        so that opening the menu stays quick with a full folder. */
     void rescan (const juce::File& folder);
 
     const std::vector<Item>& getItems() const noexcept { return items; }

@@ -236,3 +236,19 @@ TEST (UserFolders, FollowTheXdgDataHomeWhenItIsAnAbsolutePath)
         unsetenv ("XDG_DATA_HOME");
 }
 #endif
+
+TEST_F (UserGrooveFixture, AFileChangedSinceTheLastReadingIsReadAgain)
+{
+    writeGroove ("bloco.groove", goodGroove);
+    ASSERT_EQ (myGrooves()[0].second, "Bloco Test");
+
+    const auto file = UserFolders::grooveFolder().getChildFile ("bloco.groove");
+    const auto wasModified = file.getLastModificationTime();
+    writeGroove ("bloco.groove", juce::String (goodGroove).replace ("Bloco Test", "Bloco Novo"));
+    file.setLastModificationTime (wasModified + juce::RelativeTime::seconds (2));
+
+    EXPECT_EQ (myGrooves()[0].second, "Bloco Novo");
+
+    file.deleteFile();
+    EXPECT_EQ (myGrooves()[0], std::make_pair (-1, juce::String ("No groove files yet")));
+}
