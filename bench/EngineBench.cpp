@@ -83,26 +83,46 @@ BENCHMARK (BM_RenderLoopSetAtAnotherFeel)->Arg (25)->Arg (31)->Arg (53)->Arg (55
 
 // A groove of the user's, loaded as the menu loads one: read from its text
 // (as a session restores it) and rendered. Arg 0 is the largest groove a file
-// may hold: four bars at the slowest tempo, six parts of eight players, a
-// stroke on every step; arg 1 the busiest built-in set written out and read
-// back, which must cost what the built-in one does.
+// may hold: four bars at the slowest tempo, six parts of eight players of
+// long-ringing instruments, as many strokes as a file may have; arg 1 the
+// busiest built-in set written out and read back, which must cost what the
+// built-in one does; arg 2 the longest cycle with a single stroke a bar.
 static void BM_LoadUserGroove (benchmark::State& state)
 {
     juce::String text;
 
-    if (state.range (0) == 0)
+    if (state.range (0) == 2)
     {
-        const auto bar = juce::String ("XgxgXgxgXgxgXgxg");
-        const auto pattern = bar + "|" + bar + "|" + bar + "|" + bar;
-        const char* const instruments[] = { "Surdo", "Caixa", "Tamb", "Agogo1", "Shaker", "Repiq", "Timbal", "Cuica1" };
-        text = "ritmolux-groove 1\nname Largest\ntempo 40\nbars 4\nfeel samba\none-shot Apito1\n";
+        text = "ritmolux-groove 1\nname Sparse\ntempo 40\nbars 4\nfeel samba\none-shot Apito1\npart P\n"
+               "player Surdo X...............|X...............|X...............|X...............\n";
+    }
+    else if (state.range (0) == 0)
+    {
+        // The strokes dealt out over six parts of eight players, each a
+        // long-ringing instrument, up to the most a file may hold.
+        const char* const instruments[] = { "Surdo", "Surdo2", "Alfaia", "Crash", "Hat", "Cuica2", "Berim1", "Atabaq" };
+        constexpr int players = GrooveFile::maxParts * 8, steps = 64;
+        std::vector<juce::String> patterns ((size_t) players, juce::String::repeatedString (".", steps));
+
+        for (int stroke = 0; stroke < GrooveFile::maxStrokes; ++stroke)
+        {
+            auto& pattern = patterns[(size_t) (stroke % players)];
+            const auto step = (stroke / players) * 6 + stroke % 6;
+            pattern = pattern.replaceSection (step % steps, 1, "X");
+        }
+
+        text = "ritmolux-groove 1\nname Largest\ntempo 80\nbars 4\nfeel samba\none-shot Apito1\n";
 
         for (int p = 0; p < GrooveFile::maxParts; ++p)
         {
             text << "part P" << p << "\n";
 
-            for (auto* instrument : instruments)
-                text << "player " << instrument << " level -12 " << pattern << "\n";
+            for (int v = 0; v < 8; ++v)
+            {
+                const auto& pattern = patterns[(size_t) (p * 8 + v)];
+                text << "player " << instruments[v] << " level -12 " << pattern.substring (0, 16) << "|"
+                     << pattern.substring (16, 32) << "|" << pattern.substring (32, 48) << "|" << pattern.substring (48) << "\n";
+            }
         }
     }
     else
@@ -113,12 +133,19 @@ static void BM_LoadUserGroove (benchmark::State& state)
     MultiOutSynth engine;
     engine.prepareToPlay (44100.0, 512);
 
+    if (! GrooveFile::parse (text).ok())
+    {
+        state.SkipWithError (GrooveFile::parse (text).error.message.toRawUTF8());
+        return;
+    }
+
     for (auto _ : state)
     {
         const auto groove = GrooveFile::parse (text);
         engine.loadUserGroove (*groove.score);
     }
 
-    state.SetLabel (state.range (0) == 0 ? "largest file" : "Samba PA as a file");
+    const char* const labels[] = { "largest file", "Samba PA as a file", "longest cycle, one player" };
+    state.SetLabel (labels[state.range (0)]);
 }
-BENCHMARK (BM_LoadUserGroove)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_LoadUserGroove)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);

@@ -39,6 +39,8 @@ namespace
         require (score.bars == 1 || score.bars == 2 || score.bars == 4, "bars out of range");
         require (! score.parts.empty() && (int) score.parts.size() <= GrooveFile::maxParts, "number of parts");
         require (score.name.isNotEmpty() && score.name.length() <= GrooveFile::maxNameChars, "name");
+        require (score.bars * 240.0 / score.bpm <= GrooveFile::maxCycleSeconds + 1.0e-9, "a loop longer than allowed");
+        require (LoopSetRenderer::schedule (score).size() <= (size_t) GrooveFile::maxStrokes, "more strokes than allowed");
 
         const void* data = nullptr;
         int size = 0;

@@ -3,6 +3,7 @@
 #include "grooves/GrooveFile.h"
 #include "engine/GrooveFeel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -364,6 +365,7 @@ namespace
                                           + " to " + juce::String ((int) GrooveFile::maxTempo) + " BPM");
 
                 score.bpm = *bpm;
+                tempoPlace = { line.number, value.column };
             }
             else if (key == "bars")
             {
@@ -561,9 +563,17 @@ namespace
             if (score.style.isEmpty())
                 score.style = "User";
 
+            const auto seconds = score.bars * 4 * 60.0 / score.bpm;
+
+            if (seconds > GrooveFile::maxCycleSeconds + 1.0e-9)
+                return Error { tempoPlace.first, tempoPlace.second,
+                               juce::String (score.bars) + (score.bars == 1 ? " bar" : " bars") + " at this tempo make a loop of "
+                                   + juce::String (seconds, 1) + " s; a loop lasts at most "
+                                   + juce::String ((int) GrooveFile::maxCycleSeconds) + " s (4 bars from 80 BPM, 2 bars from 40)" };
+
             // Every player's pattern: its bars, their steps, its symbols, all
             // on one grid.
-            int grid = 0, gridLine = 0;
+            int grid = 0, gridLine = 0, strokes = 0;
 
             for (size_t p = 0; p < players.size(); ++p)
             {
@@ -633,6 +643,13 @@ namespace
                     }
 
                     score.parts[p].voices[v].pattern = pattern;
+                    strokes += (int) std::count_if (symbols.begin(), symbols.end(), [] (const auto& s)
+                                                    { return s.first != '|' && s.first != '.'; });
+
+                    if (strokes > GrooveFile::maxStrokes)
+                        return Error { pending.line, pending.patternColumn,
+                                       "the groove has more than " + juce::String (GrooveFile::maxStrokes)
+                                           + " strokes a cycle (with this player's, " + juce::String (strokes) + ")" };
                 }
             }
 
@@ -668,6 +685,7 @@ namespace
         std::map<juce::String, int> seenOn;
         bool sawVersion = false;
         int barsLine = 0, partLine = 0;
+        std::pair<int, int> tempoPlace;
     };
 }
 

@@ -36,6 +36,15 @@ namespace GrooveFile
     constexpr double minLevelDb = -60.0, maxLevelDb = 12.0;
     constexpr double maxPocketMs = 50.0;
 
+    /** What keeps the largest groove a file may hold within the time a
+        built-in set takes to load (BM_LoadUserGroove): at most this many
+        strokes a cycle, all players together (the busiest set of the
+        catalogue has 277), in a loop of at most this many seconds (the
+        longest of the catalogue lasts 9.6: four bars from 80 BPM, two from
+        40). */
+    constexpr int maxStrokes = 384;
+    constexpr double maxCycleSeconds = 12.0;
+
     /** What is wrong with a file, and where: line and column count from 1
         (the column in characters); 0 for the file as a whole. */
     struct Error

@@ -139,6 +139,7 @@ TEST (GrooveFile, ReportsEachFaultWithItsLineAndColumn)
         { "tempo 96", "tempo fast", 4, 7, "not a number of BPM" },
         { "tempo 96", "tempo 1e2", 4, 7, "not a number of BPM" },
         { "bars 2", "bars 3", 5, 6, "bars must be 1, 2 or 4" },
+        { "tempo 96\nbars 2", "tempo 70\nbars 4", 4, 7, "4 bars at this tempo make a loop of 13.7 s; a loop lasts at most 12 s" },
         { "feel samba", "feel polka", 6, 6, "unknown feel \"polka\"" },
         { "ritmolux-groove 1", "ritmolux-groove 2", 2, 17, "newer Ritmolux" },
         { "ritmolux-groove 1", "groove 1", 2, 1, "starts with the line \"ritmolux-groove 1\"" },
@@ -197,6 +198,24 @@ TEST (GrooveFile, RefusesWhatIsNotAReasonableTextFile)
         EXPECT_EQ (result.error.line, c.line) << c.says;
         EXPECT_EQ (result.error.column, c.column) << c.says;
     }
+}
+
+TEST (GrooveFile, HoldsAtMostTheStrokesThatLoadInABuiltInSetsTime)
+{
+    const auto full = juce::String::repeatedString ("x", 16);
+    juce::String text = "ritmolux-groove 1\nname Busy\ntempo 120\nbars 4\nfeel samba\none-shot Claps\npart A\n";
+
+    for (int v = 0; v < GrooveFile::maxStrokes / 64; ++v)
+        text << "player Caixa " << full << "|" << full << "|" << full << "|" << full << "\n";
+
+    EXPECT_TRUE (GrooveFile::parse (text).ok()) << GrooveFile::parse (text).error.message;
+
+    text << "part B\nplayer Tamb x...............|................|................|................\n";
+    const auto result = GrooveFile::parse (text);
+    ASSERT_FALSE (result.ok());
+    EXPECT_EQ (result.error.message, "the groove has more than 384 strokes a cycle (with this player's, 385)");
+    EXPECT_EQ (result.error.line, 15);
+    EXPECT_EQ (result.error.column, 13);
 }
 
 TEST (GrooveFile, ErrorsReadAsCompilersWriteThem)
