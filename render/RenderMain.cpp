@@ -7,6 +7,7 @@
 #include "RenderSchedule.h"
 #include "WavStreamWriter.h"
 #include "engine/BlockRenderer.h"
+#include "engine/GrooveExport.h"
 #include "engine/MultiOutSynth.h"
 
 #include <csignal>
@@ -213,7 +214,40 @@ namespace
                   + juce::String (maxStrikesOfANoteAtOneInstant) + " times at one instant: only the last ones can sound");
     }
 
-    int render (const RenderOptions& options, RenderOutput& output)
+    /** Writes the loaded loop set's groove as the panel's export does:
+        one cycle at the tempo and feel the engine plays. */
+    int exportMidi (const MultiOutSynth& engine, const RenderOptions& options, bool wavToStandardOutput)
+    {
+        const auto groove = engine.grooveToExport();
+        juce::String error;
+
+        if (! groove.has_value())
+        {
+            std::fprintf (stderr, "ritmolux-render: --export-midi needs a written loop set\n");
+            return 2;
+        }
+
+        if (! GrooveExport::writeMidiFile (*groove, options.midiOutput, error))
+        {
+            std::fprintf (stderr, "ritmolux-render: %s\n", error.toRawUTF8());
+            return 1;
+        }
+
+        if (! options.quiet)
+        {
+            const auto summary = "ritmolux-render: wrote " + options.midiOutput.getFullPathName() + ": "
+                               + juce::String ((juce::int64) GrooveExport::notesOf (*groove).size()) + " notes, "
+                               + juce::String (groove->score.bars) + (groove->score.bars == 1 ? " bar" : " bars") + " at "
+                               + juce::String (groove->bpm) + " BPM, feel " + juce::String (groove->feelAmount * 100.0) + " %\n";
+            std::fputs (summary.toRawUTF8(), wavToStandardOutput ? stderr : stdout);
+        }
+
+        return 0;
+    }
+
+    /** Renders the WAV into `output`, and the MIDI file first when asked for;
+        without an output only the MIDI file is written. */
+    int render (const RenderOptions& options, RenderOutput* wavOutput)
     {
         const auto startTime = juce::Time::getMillisecondCounterHiRes();
         MultiOutSynth engine;
@@ -221,6 +255,13 @@ namespace
         engine.kitNumber = options.entry;
         engine.stretchRatio = 1.0;
         engine.kits();
+
+        if (options.feel.has_value())
+        {
+            setParameter (engine, "feel", *options.feel);
+            engine.renderLoopSetAtFeel (*options.feel);
+        }
+
         engine.prepareToPlay (options.sampleRate, options.blockSize);
 
         if (options.bpm.has_value() && ! stepTempoTo (engine, *options.bpm))
@@ -228,6 +269,16 @@ namespace
             std::fprintf (stderr, "ritmolux-render: --bpm %d is outside the tempo range the player allows\n", *options.bpm);
             return 2;
         }
+
+        if (options.midiOutput != juce::File())
+        {
+            const auto wavToStandardOutput = wavOutput != nullptr && wavOutput->getKind() == RenderOutput::Kind::standardOutput;
+
+            if (const auto status = exportMidi (engine, options, wavToStandardOutput); status != 0 || wavOutput == nullptr)
+                return status;
+        }
+
+        auto& output = *wavOutput;
 
         // A tempo change reaches the samplers at the start of the next block
         // and cuts whatever they play then (as on stage, where a step restarts
@@ -391,12 +442,19 @@ int main (int argc, char* argv[])
         return 0;
     }
 
-    const auto kind = RenderOutput::classify (options->output, options->toStandardOutput, options->hitsFile, error);
+    // Without -o only a MIDI file is wanted.
+    const auto wavWanted = options->toStandardOutput || options->output != juce::File();
+    std::optional<RenderOutput::Kind> kind;
 
-    if (! kind.has_value())
+    if (wavWanted)
     {
-        std::fprintf (stderr, "ritmolux-render: %s\n", error.toRawUTF8());
-        return 2;
+        kind = RenderOutput::classify (options->output, options->toStandardOutput, options->hitsFile, error);
+
+        if (! kind.has_value())
+        {
+            std::fprintf (stderr, "ritmolux-render: %s\n", error.toRawUTF8());
+            return 2;
+        }
     }
 
     for (auto& warning : options->warnings)
@@ -410,6 +468,10 @@ int main (int argc, char* argv[])
 
     // The engine's labels and buttons need JUCE's GUI support, never a window.
     juce::ScopedJuceInitialiser_GUI juce;
-    RenderOutput output (*kind, options->output);
-    return render (*options, output);
+    std::unique_ptr<RenderOutput> output;
+
+    if (kind.has_value())
+        output = std::make_unique<RenderOutput> (*kind, options->output);
+
+    return render (*options, output.get());
 }

@@ -30,6 +30,8 @@ struct RenderOptions
     juce::File output;            // unset when the WAV goes to standard output
     bool toStandardOutput = false; // -o -
     juce::File hitsFile;          // unset without --hits-file
+    juce::File midiOutput;        // unset without --export-midi
+    std::optional<float> feel;    // feel amount of a written loop set, in percent
     bool showHelp = false;
     bool listEntries = false;     // print the catalogue instead of rendering
     bool showVersion = false;
