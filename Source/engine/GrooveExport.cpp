@@ -143,7 +143,7 @@ namespace GrooveExport
 
     std::vector<Note> notesOf (const Groove& groove, int cycles)
     {
-        cycles = juce::jmax (1, cycles);
+        cycles = juce::jlimit (1, maxBars, cycles);
         const auto score = playedScore (groove);
         const auto strokes = LoopSetRenderer::schedule (score, groove.feelAmount);
         const auto leadIn = LoopSetRenderer::leadInFrames (strokes);
@@ -175,7 +175,7 @@ namespace GrooveExport
 
             std::stable_sort (placed.begin(), placed.end(), [] (const Placed& a, const Placed& b) { return a.tick < b.tick; });
 
-            const auto note = groove.trackNotes[(size_t) p + 1];
+            const auto note = juce::jlimit (0, 127, groove.trackNotes[(size_t) p + 1]);
             const auto first = notes.size();
 
             for (auto& stroke : placed)
@@ -202,7 +202,7 @@ namespace GrooveExport
 
     juce::MidiFile midiFileOf (const Groove& groove, int cycles)
     {
-        cycles = juce::jmax (1, cycles);
+        cycles = juce::jlimit (1, maxBars, cycles);
         const auto score = playedScore (groove);
         const auto endTick = (double) score.bars * 4 * ticksPerQuarter * cycles;
 

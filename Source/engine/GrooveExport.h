@@ -65,8 +65,8 @@ namespace GrooveExport
         juce::int64 lengthTicks = 0;
     };
 
-    /** Every note of `cycles` cycles, part by part, each part's in time
-        order. */
+    /** Every note of `cycles` cycles (1 to maxBars), part by part, each
+        part's in time order. */
     std::vector<Note> notesOf (const Groove&, int cycles = 1);
 
     /** The velocity (1 to 127) of a stroke of this level: the level itself,
