@@ -408,7 +408,7 @@ TEST (GrooveExportEngine, AnExportedPartPlayedOnAKitStrikesWhereTheLoopDoes)
     const auto heard = onsets (played, 0);
     const auto strokes = LoopSetRenderer::schedule (*score);
     const auto strokesOfPart = std::count_if (strokes.begin(), strokes.end(), [part] (auto& s) { return s.part == part; });
-    ASSERT_EQ ((long) expected.size(), 2 * strokesOfPart);
+    ASSERT_EQ ((std::ptrdiff_t) expected.size(), 2 * strokesOfPart);
     ASSERT_EQ (heard.size(), expected.size());
 
     for (size_t i = 0; i < expected.size(); ++i)
