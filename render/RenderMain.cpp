@@ -7,6 +7,7 @@
 #include "RenderSchedule.h"
 #include "WavStreamWriter.h"
 #include "engine/BlockRenderer.h"
+#include "engine/GrooveExport.h"
 #include "engine/MultiOutSynth.h"
 #include "engine/CatalogueContent.h"
 #include "grooves/GrooveFile.h"
@@ -215,6 +216,37 @@ namespace
                   + juce::String (maxStrikesOfANoteAtOneInstant) + " times at one instant: only the last ones can sound");
     }
 
+    /** Writes the loaded loop set's groove as the panel's export does:
+        one cycle at the tempo and feel the engine plays. */
+    int exportMidi (const MultiOutSynth& engine, const RenderOptions& options, bool wavToStandardOutput)
+    {
+        const auto groove = engine.grooveToExport();
+        juce::String error;
+
+        if (! groove.has_value())
+        {
+            std::fprintf (stderr, "ritmolux-render: --export-midi needs a written loop set\n");
+            return 2;
+        }
+
+        if (! GrooveExport::writeMidiFile (*groove, options.midiOutput, error))
+        {
+            std::fprintf (stderr, "ritmolux-render: %s\n", error.toRawUTF8());
+            return 1;
+        }
+
+        if (! options.quiet)
+        {
+            const auto summary = "ritmolux-render: wrote " + options.midiOutput.getFullPathName() + ": "
+                               + juce::String ((juce::int64) GrooveExport::notesOf (*groove).size()) + " notes, "
+                               + juce::String (groove->score.bars) + (groove->score.bars == 1 ? " bar" : " bars") + " at "
+                               + juce::String (groove->bpm) + " BPM, feel " + juce::String (groove->feelAmount * 100.0) + " %\n";
+            std::fputs (summary.toRawUTF8(), wavToStandardOutput ? stderr : stdout);
+        }
+
+        return 0;
+    }
+
     /** Writes the loop set asked for as a groove file; false with a message
         when there is none to write or the file cannot be written. */
     bool exportGroove (const RenderOptions& options, const Catalogue::GrooveScore* groove)
@@ -238,7 +270,10 @@ namespace
         return true;
     }
 
-    int render (const RenderOptions& options, RenderOutput& output, const Catalogue::GrooveScore* groove)
+    /** Renders the WAV into `output`, and the MIDI file first when asked for;
+        without an output only the MIDI file is written. A groove read from
+        a file plays instead of the entry when one is given. */
+    int render (const RenderOptions& options, RenderOutput* wavOutput, const Catalogue::GrooveScore* groove)
     {
         const auto startTime = juce::Time::getMillisecondCounterHiRes();
         MultiOutSynth engine;
@@ -255,6 +290,12 @@ namespace
             engine.kits();
         }
 
+        if (options.feel.has_value())
+        {
+            setParameter (engine, "feel", *options.feel);
+            engine.renderLoopSetAtFeel (*options.feel);
+        }
+
         engine.prepareToPlay (options.sampleRate, options.blockSize);
 
         if (options.bpm.has_value() && ! stepTempoTo (engine, *options.bpm))
@@ -262,6 +303,16 @@ namespace
             std::fprintf (stderr, "ritmolux-render: --bpm %d is outside the tempo range the player allows\n", *options.bpm);
             return 2;
         }
+
+        if (options.midiOutput != juce::File())
+        {
+            const auto wavToStandardOutput = wavOutput != nullptr && wavOutput->getKind() == RenderOutput::Kind::standardOutput;
+
+            if (const auto status = exportMidi (engine, options, wavToStandardOutput); status != 0 || wavOutput == nullptr)
+                return status;
+        }
+
+        auto& output = *wavOutput;
 
         // A tempo change reaches the samplers at the start of the next block
         // and cuts whatever they play then (as on stage, where a step restarts
@@ -445,16 +496,23 @@ int main (int argc, char* argv[])
         if (! exportGroove (*options, groove.has_value() ? &*groove : nullptr))
             return 2;
 
-        if (! options->writesWav)
+        if (! options->writesWav && options->midiOutput == juce::File())
             return 0;
     }
 
-    const auto kind = RenderOutput::classify (options->output, options->toStandardOutput, options->hitsFile, error);
+    // Without -o only a MIDI file is wanted.
+    const auto wavWanted = options->toStandardOutput || options->output != juce::File();
+    std::optional<RenderOutput::Kind> kind;
 
-    if (! kind.has_value())
+    if (wavWanted)
     {
-        std::fprintf (stderr, "ritmolux-render: %s\n", error.toRawUTF8());
-        return 2;
+        kind = RenderOutput::classify (options->output, options->toStandardOutput, options->hitsFile, error);
+
+        if (! kind.has_value())
+        {
+            std::fprintf (stderr, "ritmolux-render: %s\n", error.toRawUTF8());
+            return 2;
+        }
     }
 
     for (auto& warning : options->warnings)
@@ -468,6 +526,10 @@ int main (int argc, char* argv[])
 
     // The engine's labels and buttons need JUCE's GUI support, never a window.
     juce::ScopedJuceInitialiser_GUI juce;
-    RenderOutput output (*kind, options->output);
-    return render (*options, output, groove.has_value() ? &*groove : nullptr);
+    std::unique_ptr<RenderOutput> output;
+
+    if (kind.has_value())
+        output = std::make_unique<RenderOutput> (*kind, options->output);
+
+    return render (*options, output.get(), groove.has_value() ? &*groove : nullptr);
 }

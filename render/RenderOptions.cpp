@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/Catalogue.h"
+#include "engine/CatalogueContent.h"
 
 namespace
 {
@@ -144,6 +145,8 @@ namespace
         { "",   "--block",     true },
         { "",   "--seconds",   true },
         { "",   "--bits",      true },
+        { "",   "--export-midi", true },
+        { "",   "--feel",      true },
         { "-q", "--quiet",     false },
         { "-h", "--help",      false },
         { "",   "--version",   false },
@@ -455,6 +458,20 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
 
             options.seconds = number;
         }
+        else if (arg == "--export-midi")
+        {
+            if (value.isEmpty() || value == "-")
+                return fail ("--export-midi needs a file name");
+
+            options.midiOutput = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        }
+        else if (arg == "--feel")
+        {
+            if (! parseNumber (value, number) || number < 0.0 || number > 150.0)
+                return fail ("--feel takes a feel amount from 0 to 150 (percent), not " + shown);
+
+            options.feel = (float) number;
+        }
         else if (arg == "--bits")
         {
             if (value != "16" && value != "24")
@@ -465,9 +482,26 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
     }
 
     options.writesWav = outputGiven;
+    const auto midiWanted = options.midiOutput != juce::File();
 
-    if (! outputGiven && options.exportGroove == juce::File())
+    if (! outputGiven && ! midiWanted && options.exportGroove == juce::File())
         return fail ("no output file given: add -o FILE.wav, or -o - for standard output (see --help)");
+
+    // Only a written loop set (or a groove file) has strokes to write down.
+    const auto written = options.grooveFile != juce::File()
+                      || Catalogue::findGroove (Catalogue::menuIdForEntry (options.entry)) != nullptr;
+
+    if (midiWanted && Catalogue::playsAsKit (options.entry))
+        return fail ("--export-midi needs a written loop set (--entry 25-60, not 36): a kit has no groove to write");
+
+    if (midiWanted && ! written)
+        return fail ("--export-midi needs a written loop set (--entry 25-60, not 36): the recorded set has no score to write");
+
+    if (midiWanted && outputGiven && options.midiOutput == options.output)
+        return fail ("--export-midi and -o name the same file");
+
+    if (options.feel.has_value() && ! written)
+        options.warnings.add ("--feel does nothing here: only the written loop sets (25-60, not 36) have a feel to scale");
 
     if (! options.latched.empty() && Catalogue::playsAsKit (options.entry))
         return fail ("--latch needs a loop set (--entry loops, or a loop-set id 25-60): kit sounds are one-shots");
@@ -488,6 +522,7 @@ juce::String renderUsage()
     return R"(ritmolux-render - renders a Ritmolux groove to a WAV file, no audio device needed
 
 Usage: ritmolux-render -o FILE.wav [options]
+       ritmolux-render --export-midi FILE.mid --entry ID [options]
 
   -o, --output FILE       WAV file to write (required); - writes to standard output
   --entry ID              catalogue entry: a menu id 1-60 (kits 1-24, loop sets 25-60),
@@ -502,6 +537,10 @@ Usage: ritmolux-render -o FILE.wav [options]
                           loops as recorded, whatever V)
   --hits-file FILE        more hits, one "SECONDS TRACK [VELOCITY]" per line, '#' comments
   --bpm N                 playing tempo in BPM (default: the entry's own), pitch kept
+  --feel PERCENT          how much of its style's feel a written loop set plays, 0-150 (default 100)
+  --export-midi FILE      write the written loop set's groove as a Standard MIDI File too: one cycle
+                          at the playing tempo and feel, a track per part on the tracks' notes;
+                          without -o, only the MIDI file
   --fx T[,T...]           switch on the effect chain of tracks 3-6
   --highpass HZ           high-pass stage on, cut-off 50-22000 Hz (needs --fx)
   --lowpass HZ            low-pass stage on, cut-off 10-10000 Hz (needs --fx)
@@ -523,5 +562,7 @@ failed, 2 bad arguments, 130 interrupted (Ctrl-C), 143 terminated.
 
 Example: eight bars of the loop set at 110 BPM, surdo, caixa and hi-hat latched, reverb on the caixa:
   ritmolux-render -o groove.wav --latch 2,4,7 --bpm 110 --fx 4 --reverb 0.2 --seconds 17.5
+The groove of loop set 31 at 96 BPM, for a DAW's MIDI track:
+  ritmolux-render --export-midi groove.mid --entry 31 --bpm 96
 )";
 }

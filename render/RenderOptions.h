@@ -33,6 +33,8 @@ struct RenderOptions
     juce::File grooveFile;        // --groove: a groove file to render instead of an entry
     juce::File exportGroove;      // --export-groove: where to write the loop set as a groove file
     bool writesWav = true;        // false when only a groove file is exported (no -o)
+    juce::File midiOutput;        // unset without --export-midi
+    std::optional<float> feel;    // feel amount of a written loop set, in percent
     bool showHelp = false;
     bool listEntries = false;     // print the catalogue instead of rendering
     bool showVersion = false;

@@ -4,6 +4,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <memory>
+#include <optional>
 
 #include "engine/MultiOutSynth.h"
 #include "editor/MidiLearn.h"
@@ -123,7 +125,8 @@ public:
     void showZoomMenu();
 
     /** What the panel's menu does once an entry is chosen: a zoom or a
-        quantise choice; anything else (0: dismissed) changes nothing. */
+        quantise choice, or an export, whose file dialog it opens; anything
+        else (0: dismissed) changes nothing. */
     void applyPanelMenuChoice (int chosenId);
 
     /** Says on LATCH and STOP where loops start and stop now. */
@@ -148,6 +151,53 @@ public:
 
     /** The zoom in percent that the panel shows. */
     int getZoomPercent() const noexcept   { return zoomPercent; }
+
+    //==============================================================================
+    // Taking the groove out to a DAW (PluginEditorExport.cpp): the panel
+    // menu's export items, and dragging the entry's name from the display.
+    // Ids from 300 up are the menu's file items; the export ones are these.
+
+    enum ExportMenuId
+    {
+        exportMidiMenuId = 301,
+        exportMixMenuIdBase = 400,      // plus the bars
+        exportStemsMenuIdBase = 500     // plus the bars
+    };
+
+    /** The export items: the MIDI file, and the WAV mix and stems of the
+        loop's own length or 4, 8 or 16 bars. Greyed out unless a written loop
+        set is loaded. */
+    juce::PopupMenu createExportMenu() const;
+
+    /** The bar counts the WAV items offer for the loaded set. */
+    std::vector<int> exportBarChoices() const;
+
+    /** What an export writes, fixed when the user asks for it: a file
+        dialog may stay open while another entry or tempo is chosen. */
+    struct ExportRequest
+    {
+        enum class Kind { midi, wavMix, wavStems };
+        Kind kind = Kind::midi;
+        int bars = 0;
+        GrooveExport::Groove groove;
+    };
+
+    /** The request of an export menu id, of the loaded set as it plays now;
+        nothing for another id or without a written loop set. */
+    std::optional<ExportRequest> exportRequestFor (int chosenId) const;
+
+    /** Opens the save dialog (asynchronously); the file chosen goes to
+        applyExportChoice(), a failure to an alert. */
+    void showExportChooser (const ExportRequest&);
+
+    /** Writes the request to the file chosen (for stems, the name the
+        parts' files are named after). False, with the reason, on failure. */
+    bool applyExportChoice (const ExportRequest&, const juce::File& chosen, juce::String& error);
+
+    /** The loaded set's MIDI file, written to a temporary file for a drag
+        onto a DAW's track: the file, or none without a written loop set (or
+        when it cannot be written). */
+    juce::File writeGrooveForDrag() const;
 
     //==============================================================================
     // MIDI learn (PluginEditorMidiLearn.cpp): a right-click on a fader, an M
@@ -298,6 +348,13 @@ private:
 
     // MIDI learn (PluginEditorMidiLearn.cpp).
     void setUpMidiLearn();
+
+    // Exports (PluginEditorExport.cpp).
+    /** Starts dragging the groove's MIDI file out of the window, where the
+        platform lets JUCE do so. */
+    void dragGrooveOut();
+    std::unique_ptr<juce::FileChooser> exportChooser;
+    juce::File exportFolder;
     void showMidiMenu (juce::Component& control);
 
     int zoomPercent = 100;
@@ -392,6 +449,32 @@ private:
     ZoomFollower zoomFollower { *this, processorRef.editorZoom };
     ProgramChangeFollower programChangeFollower { *this, processorRef.entriesChosenByMidi };
     MidiLearnClicks midiLearnClicks { [this] (juce::Component& control) { showMidiMenu (control); } };
+
+    /** A drag starting on the entry's name on the display takes the groove
+        out as a MIDI file. The label is the engine's: the listener is taken
+        off again with this editor. */
+    struct NameDrag : public juce::MouseListener
+    {
+        NameDrag (NewProject2AudioProcessorEditor& e, juce::Component& n) : editor (e), name (n)  { name.addMouseListener (this, false); }
+        ~NameDrag() override                            { name.removeMouseListener (this); }
+
+        void mouseDown (const juce::MouseEvent&) override   { dragging = false; }
+
+        void mouseDrag (const juce::MouseEvent& e) override
+        {
+            if (! dragging && e.mods.isLeftButtonDown() && e.getDistanceFromDragStart() > 5)
+            {
+                dragging = true;
+                editor.dragGrooveOut();
+            }
+        }
+
+        NewProject2AudioProcessorEditor& editor;
+        juce::Component& name;
+        bool dragging = false;
+    };
+
+    NameDrag nameDrag { *this, processorRef.kitNameLabel };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NewProject2AudioProcessorEditor)
     JUCE_DECLARE_WEAK_REFERENCEABLE (NewProject2AudioProcessorEditor)

@@ -170,6 +170,7 @@ juce::PopupMenu NewProject2AudioProcessorEditor::createPanelMenu() const
 
     addSection ("Zoom", createZoomMenu());
     addSection ("Latched loops start and stop, STOP stops", createQuantiseMenu());
+    addSection ("Take the groove into a DAW", createExportMenu());
     return menu;
 }
 
@@ -189,6 +190,12 @@ void NewProject2AudioProcessorEditor::showZoomMenu()
 
 void NewProject2AudioProcessorEditor::applyPanelMenuChoice (int chosenId)
 {
+    if (const auto request = exportRequestFor (chosenId))
+    {
+        showExportChooser (*request);
+        return;
+    }
+
     const auto quantise = chosenId - quantiseMenuIdBase;
 
     if (MultiOutSynth::isQuantiseChoice (quantise))

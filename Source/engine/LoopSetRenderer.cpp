@@ -388,6 +388,22 @@ namespace LoopSetRenderer
         return strokes;
     }
 
+    double leadInFrames (const std::vector<Stroke>& strokes) noexcept
+    {
+        // The earliest stroke decides how far the grid moves in.
+        double earliest = 0.0;
+
+        for (auto& stroke : strokes)
+            earliest = juce::jmin (earliest, stroke.frame);
+
+        return leadInMs * 0.001 * sampleRate - earliest;
+    }
+
+    int startFrame (const Stroke& stroke, double leadIn) noexcept
+    {
+        return (int) std::lround (stroke.frame + leadIn);
+    }
+
     std::array<juce::MemoryBlock, numLoopTracks> render (const Catalogue::GrooveScore& groove,
                                                         std::array<juce::MemoryBlock, numLoopTracks> storage,
                                                         double feelAmount)
@@ -424,13 +440,7 @@ namespace LoopSetRenderer
             }
         }
 
-        // The earliest stroke decides how far the grid moves in.
-        double earliest = 0.0;
-
-        for (auto& stroke : strokes)
-            earliest = juce::jmin (earliest, stroke.frame);
-
-        const auto leadIn = leadInMs * 0.001 * sampleRate - earliest;
+        const auto leadIn = leadInFrames (strokes);
 
         // Each part is played once, straight into the loop: a stroke that
         // rings past the end of the cycle comes round to its start, fading in
@@ -471,7 +481,7 @@ namespace LoopSetRenderer
 
             const auto inDark = ! sound.hasOwnDynamics() && stroke.level < softBelow;
             const auto& audio = sound.get (stroke.dynamic, stroke.recording, inDark, stroke.take);
-            const auto start = (int) std::lround (stroke.frame + leadIn);   // rounded per stroke, so the grid never drifts
+            const auto start = startFrame (stroke, leadIn);
 
             addStroke (channelOf (stroke.part, 0), audio.getReadPointer (0), audio.getNumSamples(), start, stroke.level * player.left);
             addStroke (channelOf (stroke.part, 1), audio.getReadPointer (1), audio.getNumSamples(), start, stroke.level * player.right);

@@ -69,6 +69,18 @@ namespace LoopSetRenderer
         in score order. */
     std::vector<Stroke> schedule (const Catalogue::GrooveScore&, double feelAmount = fullFeel);
 
+    /** How far the rendering moves a schedule's grid in, in frames: a few
+        milliseconds, and as much again as its earliest stroke is pulled
+        before the downbeat, so that no attack straddles the join. */
+    double leadInFrames (const std::vector<Stroke>&) noexcept;
+
+    /** The frame on which a stroke's sound starts, given the schedule's
+        lead-in: its place rounded to a frame, stroke by stroke, so the grid
+        never drifts. A stroke pushed late at the end of the cycle may start
+        past it: the loop then plays it from the start of the cycle, at this
+        frame modulo cycleFrames(). */
+    int startFrame (const Stroke&, double leadIn) noexcept;
+
     /** The WAV data of tracks 1 to 7 (index 0 is the mix). A player whose
         instrument the table does not know stays silent. Blocks passed as
         storage are resized and written over instead of allocating anew. */

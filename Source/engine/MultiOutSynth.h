@@ -9,9 +9,11 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/Catalogue.h"
 #include "editor/ComputerKeyboard.h"
+#include "engine/GrooveExport.h"
 #include "engine/KeyboardBridge.h"
 #include "engine/MessageThreadAccess.h"
 #include "engine/MidiControl.h"
@@ -239,6 +241,13 @@ public:
     const Catalogue::GrooveScore* loadedGroove = nullptr;
     float renderedFeel = 100.0f;
     int feelRenders = 0;
+
+    /** What a MIDI or WAV export of the loaded written loop set takes out:
+        its score, the tempo playing, the feel amount its loops were rendered
+        at and the notes the tracks answer to now. Nothing for a kit or the
+        recorded set. A copy, so an export in progress is not disturbed by
+        another entry being loaded. Message thread. */
+    std::optional<GrooveExport::Groove> grooveToExport() const;
 
     // Track loading.
     void updateReader (int trackIndex);

@@ -268,6 +268,22 @@ void MultiOutSynth::followFeelAmount()
         renderLoopSetAtFeel (*percent);
 }
 
+std::optional<GrooveExport::Groove> MultiOutSynth::grooveToExport() const
+{
+    if (loadedGroove == nullptr)
+        return std::nullopt;
+
+    GrooveExport::Groove groove;
+    groove.score = *loadedGroove;
+    groove.bpm = playingBpm.load();
+    groove.feelAmount = renderedFeel / 100.0;
+
+    for (size_t i = 0; i < groove.trackNotes.size(); ++i)
+        groove.trackNotes[i] = currentNote[i].load();
+
+    return groove;
+}
+
 void MultiOutSynth::releaseRenderedTracksNotInUse()
 {
     for (size_t i = 0; i < renderedTracks.size(); ++i)

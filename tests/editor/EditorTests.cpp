@@ -80,6 +80,13 @@ namespace
         settle();
     }
 
+    struct ScratchFolderForExports
+    {
+        ScratchFolderForExports()   { folder.createDirectory(); }
+        ~ScratchFolderForExports()  { folder.deleteRecursively(); }
+        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("panel-export", "");
+    };
+
     bool isWhite (const juce::Label& l)  { return l.findColour (juce::Label::textColourId) == juce::Colours::white; }
     bool isBlack (const juce::Label& l)  { return l.findColour (juce::Label::textColourId) == juce::Colours::black; }
 }
@@ -1452,6 +1459,130 @@ TEST_F (EditorFixture, ThePanelMenuChoosesWhereLatchedLoopsStartAndStop)
     ed().applyPanelMenuChoice (0);
     EXPECT_EQ (engine.quantise.load(), (int) Quantise::beat);
     EXPECT_EQ (ed().getZoomPercent(), 125);
+}
+
+namespace
+{
+    /** The item of an id in a menu or its sub-menus. */
+    const juce::PopupMenu::Item* findItem (const juce::PopupMenu& menu, int id)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+            if (it.getItem().itemID == id)
+                return &it.getItem();
+
+        return nullptr;
+    }
+
+    juce::MemoryBlock midiBytesOf (const GrooveExport::Groove& groove)
+    {
+        juce::MemoryOutputStream out;
+        EXPECT_TRUE (GrooveExport::midiFileOf (groove).writeTo (out, 1));
+        return out.getMemoryBlock();
+    }
+}
+
+TEST_F (EditorFixture, ThePanelMenuOffersExportsOnlyForAWrittenLoopSet)
+{
+    open();
+    const std::pair<int, bool> entries[] = { { 1, false }, { Catalogue::muzenzaMenuId, false }, { 31, true }, { 25, true } };
+
+    for (auto [menuId, written] : entries)
+    {
+        if (menuId <= Catalogue::lastKitMenuId)
+            engine.applyKitMenuChoice (menuId);
+        else
+            engine.applyLoopMenuChoice (menuId);
+
+        SCOPED_TRACE (Catalogue::menuName (menuId));
+        const auto menu = ed().createPanelMenu();
+        const auto bars = ed().exportBarChoices();
+        ASSERT_FALSE (bars.empty());
+
+        std::vector<int> ids { Editor::exportMidiMenuId };
+
+        for (auto b : bars)
+        {
+            ids.push_back (Editor::exportMixMenuIdBase + b);
+            ids.push_back (Editor::exportStemsMenuIdBase + b);
+        }
+
+        for (auto id : ids)
+        {
+            const auto* item = findItem (menu, id);
+            ASSERT_NE (item, nullptr) << id;
+            EXPECT_EQ (item->isEnabled, written) << id;
+            EXPECT_EQ (ed().exportRequestFor (id).has_value(), written) << id;
+        }
+
+        if (written)
+        {
+            // The loop's own length first, then whole cycles up to 16 bars.
+            const auto loopBars = engine.loadedGroove->bars;
+            EXPECT_EQ (bars.front(), loopBars);
+            EXPECT_EQ (bars.back(), 16);
+            EXPECT_FALSE (ed().exportRequestFor (Editor::exportMixMenuIdBase + 3).has_value());
+        }
+    }
+}
+
+TEST_F (EditorFixture, AnExportWritesTheSetAsItPlayedWhenItWasChosen)
+{
+    open();
+    ScratchFolderForExports scratch;
+    engine.applyLoopMenuChoice (31);
+    ASSERT_TRUE (engine.setTempoBpm (engine.nativeBpm.load() + 6.0));
+    const auto asked = engine.grooveToExport();
+    ASSERT_TRUE (asked.has_value());
+
+    const auto midi = ed().exportRequestFor (Editor::exportMidiMenuId);
+    const auto mix = ed().exportRequestFor (Editor::exportMixMenuIdBase + 8);
+    const auto stems = ed().exportRequestFor (Editor::exportStemsMenuIdBase + 4);
+    ASSERT_TRUE (midi && mix && stems);
+
+    // Another entry while the dialog is open changes nothing of it.
+    engine.applyKitMenuChoice (1);
+    juce::String error;
+
+    const auto midiFile = scratch.folder.getChildFile ("groove.mid");
+    ASSERT_TRUE (ed().applyExportChoice (*midi, midiFile, error)) << error;
+    juce::MemoryBlock written;
+    ASSERT_TRUE (midiFile.loadFileAsData (written));
+    EXPECT_TRUE (written == midiBytesOf (*asked));
+
+    const auto mixFile = scratch.folder.getChildFile ("mix.wav");
+    ASSERT_TRUE (ed().applyExportChoice (*mix, mixFile, error)) << error;
+    const auto cycles = 8 / asked->score.bars;
+    EXPECT_EQ (mixFile.getSize(), 44 + 4 * (juce::int64) cycles * GrooveExport::cycleFramesOf (*asked));
+
+    ASSERT_TRUE (ed().applyExportChoice (*stems, scratch.folder.getChildFile ("parts.wav"), error)) << error;
+    const auto stemFiles = GrooveExport::stemFilesFor (*asked, scratch.folder.getChildFile ("parts.wav"));
+    ASSERT_EQ (stemFiles.size(), (int) asked->score.parts.size());
+
+    for (auto& f : stemFiles)
+        EXPECT_EQ (f.getSize(), 44 + 4 * (juce::int64) (4 / asked->score.bars) * GrooveExport::cycleFramesOf (*asked)) << f.getFileName();
+
+    // A file that cannot be written is an error that names it.
+    error.clear();
+    EXPECT_FALSE (ed().applyExportChoice (*mix, scratch.folder, error));
+    EXPECT_TRUE (error.contains (scratch.folder.getFullPathName())) << error;
+}
+
+TEST_F (EditorFixture, DraggingTheNameOutWritesTheGrooveToATemporaryMidiFile)
+{
+    open();
+    engine.applyKitMenuChoice (1);
+    EXPECT_EQ (ed().writeGrooveForDrag(), juce::File());
+
+    engine.applyLoopMenuChoice (31);
+    const auto file = ed().writeGrooveForDrag();
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_TRUE (file.isAChildOf (juce::File::getSpecialLocation (juce::File::tempDirectory)));
+    EXPECT_EQ (file.getFileExtension(), ".mid");
+
+    juce::MemoryBlock written;
+    ASSERT_TRUE (file.loadFileAsData (written));
+    EXPECT_TRUE (written == midiBytesOf (*engine.grooveToExport()));
+    file.deleteFile();
 }
 
 TEST (EditorZoom, OnlySizesThatFitTheScreenAreOffered)

@@ -86,6 +86,17 @@ TEST (RenderOptions, RejectsBadArgumentsWithAMessageNamingThem)
         { "-o a.wav --hit 1@2:64x", "--hit" },
         { "-o a.wav --quiet=yes", "--quiet takes no value" },
         { "-o a.wav -", "unexpected argument" },
+        { "--export-midi g.mid", "recorded set has no score" },
+        { "--export-midi g.mid --entry kit", "kit has no groove" },
+        { "--export-midi g.mid --entry 3", "kit has no groove" },
+        { "--export-midi g.mid --entry 36", "recorded set has no score" },
+        { "--export-midi= --entry 31", "--export-midi needs a file name" },
+        { "--export-midi - --entry 31", "--export-midi needs a file name" },
+        { "-o g.mid --export-midi g.mid --entry 31", "the same file" },
+        { "--entry 31", "no output file" },
+        { "-o a.wav --entry 31 --feel 151", "--feel" },
+        { "-o a.wav --entry 31 --feel -1", "--feel" },
+        { "-o a.wav --entry 31 --feel lots", "--feel" },
     };
 
     for (auto& c : cases)
@@ -112,6 +123,34 @@ TEST (RenderOptions, EntryTakesAMenuIdOrOneOfTheTwoNames)
 
     juce::String error;
     EXPECT_TRUE (parse ("-o a.wav --entry 31 --latch 1,2", error).has_value()) << error;
+}
+
+TEST (RenderOptions, AMidiFileOfAWrittenSetWithOrWithoutTheWav)
+{
+    struct Case { const char* commandLine; bool wav; int entry; std::optional<float> feel; };
+    const Case cases[] = {
+        { "--export-midi g.mid --entry 31", false, 131, std::nullopt },
+        { "--export-midi=g.mid --entry 60 --bpm 96 --feel 40", false, 160, 40.0f },
+        { "-o g.wav --export-midi g.mid --entry 25 --feel 150", true, 125, 150.0f },
+    };
+
+    for (auto& c : cases)
+    {
+        juce::String error;
+        const auto o = parse (c.commandLine, error);
+        ASSERT_TRUE (o.has_value()) << c.commandLine << ": " << error;
+        EXPECT_EQ (o->midiOutput.getFileName(), "g.mid");
+        EXPECT_EQ (o->output != juce::File(), c.wav) << c.commandLine;
+        EXPECT_EQ (o->entry, c.entry);
+        EXPECT_EQ (o->feel, c.feel);
+        EXPECT_TRUE (o->warnings.isEmpty()) << o->warnings.joinIntoString ("; ");
+    }
+
+    // The feel of a kit or the recorded set is no error, but does nothing.
+    juce::String error;
+    const auto o = parse ("-o a.wav --entry kit --feel 50", error);
+    ASSERT_TRUE (o.has_value()) << error;
+    EXPECT_TRUE (o->warnings.joinIntoString ("; ").contains ("--feel does nothing"));
 }
 
 TEST (RenderOptions, ListNeedsNothingElse)

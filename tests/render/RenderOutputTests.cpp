@@ -2,6 +2,8 @@
 
 #include "AudioTestSupport.h"
 #include "RenderOutput.h"
+#include "engine/CatalogueContent.h"
+#include "engine/GrooveExport.h"
 #include "RenderSchedule.h"
 #include "WavStreamWriter.h"
 
@@ -398,6 +400,7 @@ TEST (RenderCommand, ExitStatusAndMessageForEachKindOfRequest)
         { "sed 's/player Repiq /player Repik /' spa.groove > bad.groove && \"$R\" --groove bad.groove -o c.wav", 2,
           "bad.groove:27:8: unknown instrument \"Repik\"" },
         { "\"$R\" --entry 36 --export-groove rec.groove", 2, "--export-groove needs a written loop set" },
+        { "\"$R\" --groove spa.groove --export-midi spa.mid", 0, "spa.mid: 166 notes, 4 bars at 100 BPM" },
         { "\"$R\" --entry kit", 2, "no output file given" },
     };
 
@@ -410,6 +413,37 @@ TEST (RenderCommand, ExitStatusAndMessageForEachKindOfRequest)
 
     EXPECT_TRUE (scratch.folder.getChildFile ("sub").isDirectory());
     EXPECT_EQ (scratch.folder.getChildFile ("hits.txt").loadFileAsString(), "0 1\n0.25 3 90\n");
+}
+
+TEST (RenderCommand, ExportsTheMidiFileOfTheGrooveItPlays)
+{
+    ScratchFolder scratch;
+
+    // Alone, and beside the WAV with the summary of both.
+    auto run = runShell ("\"$R\" --export-midi g.mid --entry 31 --bpm 96 --feel 50", scratch.folder);
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("at 96 BPM, feel 50 %")) << run.output;
+    EXPECT_FALSE (scratch.folder.getChildFile ("g.wav").exists());
+
+    run = runShell ("\"$R\" -o g.wav --export-midi g2.mid --entry 31 --seconds 0.5", scratch.folder);
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("g2.mid") && run.output.contains ("g.wav")) << run.output;
+
+    // The file is the export of the set at that tempo and feel.
+    GrooveExport::Groove groove;
+    groove.score = *Catalogue::findGroove (31);
+    groove.bpm = 96.0;
+    groove.feelAmount = 0.5;
+    juce::MemoryOutputStream expected;
+    ASSERT_TRUE (GrooveExport::midiFileOf (groove).writeTo (expected, 1));
+    juce::MemoryBlock written;
+    ASSERT_TRUE (scratch.folder.getChildFile ("g.mid").loadFileAsData (written));
+    EXPECT_TRUE (written == expected.getMemoryBlock());
+
+    run = runShell ("\"$R\" --export-midi k.mid --entry 3", scratch.folder);
+    EXPECT_EQ (run.exitCode, 2);
+    EXPECT_TRUE (run.output.contains ("a kit has no groove")) << run.output;
+    EXPECT_FALSE (scratch.folder.getChildFile ("k.mid").exists());
 }
 
 TEST (RenderCommand, StandardOutputAndNamedPipesGetACompleteWav)
