@@ -167,6 +167,30 @@ public:
     int midiTargetOf (const juce::Component&) const noexcept;
 
     //==============================================================================
+    // Kits of one's own (PluginEditorKits.cpp): a right-click on a track's
+    // button or its key opens the track-sound menu; "Save as my kit…" (there
+    // or in the kit menu) asks a name.
+
+    /** Opens the track-sound menu of track 0 to 7 at the mouse; the choice
+        goes to applyTrackSoundMenuChoice(). */
+    void showTrackSoundMenu (int track);
+
+    /** What the track-sound menu does once an entry is chosen: a sound for
+        the track, or the save dialog; 0 (dismissed) changes nothing. */
+    void applyTrackSoundMenuChoice (int track, int chosenId);
+
+    /** Asks the name of the kit to save, in a window of its own that
+        returns at once; OK goes to applySaveKitName(). */
+    void showSaveKitDialog();
+
+    /** Saves the kit playing under `name` and shows it as the kit in use; a
+        failure is said in a message box and changes nothing. */
+    juce::Result applySaveKitName (const juce::String& name);
+
+    /** The save dialog while it is open, for tests. */
+    juce::AlertWindow* getSaveKitDialog() const noexcept   { return saveKitDialog.get(); }
+
+    //==============================================================================
     static constexpr int panelWidth = panelLayout::kWidth;
     static constexpr int panelHeight = panelLayout::kHeight;
     static constexpr int panelHeightWithKeyboard = panelLayout::kHeightWithKeyboard;
@@ -296,6 +320,11 @@ private:
     // The track lights (PluginEditorActions.cpp).
     void setUpTrackLights();
 
+    // Kits of one's own (PluginEditorKits.cpp).
+    void setUpTrackSoundMenus();
+    void trackSoundMenuClicked (juce::Component& button);
+    std::unique_ptr<juce::AlertWindow> saveKitDialog;
+
     // MIDI learn (PluginEditorMidiLearn.cpp).
     void setUpMidiLearn();
     void showMidiMenu (juce::Component& control);
@@ -392,6 +421,10 @@ private:
     ZoomFollower zoomFollower { *this, processorRef.editorZoom };
     ProgramChangeFollower programChangeFollower { *this, processorRef.entriesChosenByMidi };
     MidiLearnClicks midiLearnClicks { [this] (juce::Component& control) { showMidiMenu (control); } };
+
+    /** Right-clicks on the engine's track and key buttons: the track-sound
+        menu, without the button taking the click as a press. */
+    MidiLearnClicks trackSoundClicks { [this] (juce::Component& button) { trackSoundMenuClicked (button); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NewProject2AudioProcessorEditor)
     JUCE_DECLARE_WEAK_REFERENCEABLE (NewProject2AudioProcessorEditor)

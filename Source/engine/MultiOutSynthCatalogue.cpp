@@ -64,6 +64,19 @@ bool Catalogue::isEntry (int entry) noexcept
 //==============================================================================
 void MultiOutSynth::kits()
 {
+    // The sounds chosen on the tracks belong to the entry they were chosen on.
+    if (chosenSoundsEntry != kitNumber.load())
+    {
+        chosenSounds = {};
+        chosenSoundsEntry = kitNumber.load();
+    }
+
+    if (kitNumber.load() == Catalogue::userKitEntry)
+    {
+        loadUserKit();
+        return;
+    }
+
     const auto menuId = Catalogue::menuIdForEntry (kitNumber.load());
 
     // A number that names no entry (possible only through a restored state)
@@ -81,6 +94,8 @@ void MultiOutSynth::kits()
     {
         for (size_t i = 0; i < instrumentNames.size(); ++i)
             instrumentNames[i] = kit->instruments[i];
+
+        applyChosenSounds();
 
         // A kit has no tempo of its own: nativeBpm keeps its value.
         trackPlay();
@@ -113,6 +128,13 @@ void MultiOutSynth::kits()
 
 void MultiOutSynth::showEntryName()
 {
+    if (kitNumber.load() == Catalogue::userKitEntry)
+    {
+        kitNameLabel.setText (userKit.name, juce::sendNotification);
+        kitNameLabel.setTooltip (userKit.name + ": a kit of your own (" + userKit.style + ")");
+        return;
+    }
+
     // A number that names no entry (a restored state) keeps the name shown.
     const auto menuId = Catalogue::menuIdForEntry (kitNumber.load());
 
@@ -232,10 +254,12 @@ void MultiOutSynth::kitsDown()
     kits();
 }
 
-void MultiOutSynth::factKits()
+int MultiOutSynth::factKits()
 {
     rebuildMenus();
-    applyKitMenuChoice (kitMenu.show());
+    const auto chosenId = kitMenu.show();
+    applyKitMenuChoice (chosenId);
+    return chosenId;
 }
 
 void MultiOutSynth::factLoops()
@@ -249,15 +273,46 @@ void MultiOutSynth::rebuildMenus()
     // Grouped by family of styles, the loaded entry ticked.
     const auto current = Catalogue::menuIdForEntry (kitNumber.load());
     kitMenu = groupedMenu (Catalogue::firstKitMenuId, Catalogue::lastKitMenuId, current);
+
+    // The user's own kits under their heading, read afresh: files may have
+    // come and gone since the menu last opened.
+    readUserKits();
+    kitMenu.addSeparator();
+    kitMenu.addSectionHeader ("My kits");
+
+    const bool userKitInUse = kitNumber.load() == Catalogue::userKitEntry;
+
+    for (size_t k = 0; k < userKits.size(); ++k)
+        kitMenu.addItem (Catalogue::firstUserKitMenuId + (int) k, userKits[k].name, true,
+                         userKitInUse && userKits[k] == userKit);
+
+    for (const auto& problem : userKitProblems)
+        kitMenu.addItem (menuNoteId, "Skipped: " + problem, false);
+
+    kitMenu.addItem (Catalogue::saveKitMenuId, juce::String::fromUTF8 ("Save as my kit\xe2\x80\xa6"), canChooseTrackSounds());
     loopMenu = groupedMenu (Catalogue::firstLoopMenuId, Catalogue::lastLoopMenuId, current);
 }
 
 void MultiOutSynth::applyKitMenuChoice (int chosenId)
 {
+    // A kit chosen from the menu comes as it is, without the sounds chosen
+    // on its tracks before.
+    const auto userKitIndex = chosenId - Catalogue::firstUserKitMenuId;
+
+    if (juce::isPositiveAndBelow (userKitIndex, (int) userKits.size()))
+    {
+        userKit = userKits[(size_t) userKitIndex];
+        kitNumber = Catalogue::userKitEntry;
+        chosenSounds = {};
+        kits();
+        return;
+    }
+
     if (chosenId < Catalogue::firstKitMenuId || chosenId > Catalogue::lastKitMenuId)
         return;
 
     kitNumber = Catalogue::entryForMenuId (chosenId);
+    chosenSounds = {};
     kits();
 }
 
