@@ -136,8 +136,15 @@ UserKits::Reading UserKits::readFile (const juce::File& file)
     if (bytes.getSize() > (size_t) maxFileBytes)
         return refused ("too large for a kit file");
 
-    const auto* data = static_cast<const char*> (bytes.getData());
-    const auto size = bytes.getSize();
+    auto* data = static_cast<const char*> (bytes.getData());
+    auto size = bytes.getSize();
+
+    // Some editors start a UTF-8 text with a byte order mark.
+    if (size >= 3 && std::memcmp (data, "\xef\xbb\xbf", 3) == 0)
+    {
+        data += 3;
+        size -= 3;
+    }
 
     if (size == 0 || std::memchr (data, 0, size) != nullptr || ! juce::CharPointer_UTF8::isValidString (data, (int) size))
         return refused ("not a kit file");
