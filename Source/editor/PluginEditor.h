@@ -184,7 +184,7 @@ public:
     void showSaveKitDialog();
 
     /** Saves the kit playing under `name` and shows it as the kit in use; a
-        failure is said in a message box and changes nothing. */
+        failure changes nothing (the dialog says it in a message box). */
     juce::Result applySaveKitName (const juce::String& name);
 
     /** The save dialog while it is open, for tests. */

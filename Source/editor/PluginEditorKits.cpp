@@ -43,7 +43,10 @@ void NewProject2AudioProcessorEditor::applyTrackSoundMenuChoice (int track, int 
 
     processorRef.applyTrackSoundChoice (track, chosenId);
 
-    // The mixer's switches are named after what their track plays.
+    // The mixer names its faders and switches after what their track plays.
+    if (juce::isPositiveAndBelow (track, (int) volumeFaders.size()))
+        volumeFaders[(size_t) track].setTextValueSuffix (" " + processorRef.instrumentNames[(size_t) track]);
+
     nameMixerSwitches();
 }
 
@@ -77,8 +80,14 @@ void NewProject2AudioProcessorEditor::showSaveKitDialog()
         const auto name = safeThis->saveKitDialog->getTextEditorContents ("name");
         safeThis->saveKitDialog.reset();
 
-        if (result == 1)
-            safeThis->applySaveKitName (name);
+        if (result != 1)
+            return;
+
+        const auto saved = safeThis->applySaveKitName (name);
+
+        if (saved.failed())
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Save as my kit",
+                                                    saved.getErrorMessage(), {}, safeThis.getComponent());
     }), false);
 }
 
@@ -87,10 +96,7 @@ juce::Result NewProject2AudioProcessorEditor::applySaveKitName (const juce::Stri
     const auto saved = processorRef.saveUserKit (name);
 
     if (saved.failed())
-    {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Save as my kit", saved.getErrorMessage(), {}, this);
         return saved;
-    }
 
     // The display page names the kit now in use.
     showDis();
