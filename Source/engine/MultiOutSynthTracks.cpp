@@ -111,5 +111,9 @@ void MultiOutSynth::showTrackName (int trackIndex)
     trackButtons[i].setButtonText (instrumentNames[i]);
     trackButtons[i].setTitle ("Play " + track);
     keyButtons[i].setTitle ("Note of " + track);
-    keyButtons[i].setTooltip ("The note that plays " + track + ": its name, and its MIDI number");
+    keyButtons[i].setTooltip ("The note that plays " + track + ": its name, and its MIDI number"
+                              + (canChooseTrackSounds() ? "; a right-click chooses the track's sound" : ""));
+
+    // In a kit the right-click that changes the sound is worth saying.
+    trackButtons[i].setTooltip (canChooseTrackSounds() ? "Plays " + track + "; a right-click chooses its sound" : juce::String());
 }

@@ -1944,11 +1944,18 @@ TEST_F (EditorFixture, ASoundChosenForATrackPlaysThereAndNamesItsMixerControls)
     EXPECT_EQ (engine.trackButtons[4].getButtonText(), "Campana");
     EXPECT_EQ (ed().muteButtons[4].getTitle(), "Mute track 5, Campana");
     EXPECT_EQ (ed().volumeFaders[4].getTextFromValue (0.8), "0.8 Campana");
+    EXPECT_EQ (engine.trackButtons[4].getTooltip(), "Plays track 5, Campana; a right-click chooses its sound");
+    EXPECT_TRUE (engine.keyButtons[4].getTooltip().endsWith ("a right-click chooses the track's sound"));
 
     // Dismissed: nothing changes.
     const auto names = engine.instrumentNames;
     ed().applyTrackSoundMenuChoice (4, 0);
     EXPECT_EQ (engine.instrumentNames, names);
+
+    // A loop set's tracks offer nothing, and their tooltips say nothing of it.
+    loadLoopSet();
+    EXPECT_FALSE (engine.trackButtons[4].getTooltip().contains ("right-click"));
+    EXPECT_FALSE (engine.keyButtons[4].getTooltip().contains ("right-click"));
 }
 
 TEST_F (EditorFixture, SavingAsMyKitShowsTheKitOrChangesNothing)
