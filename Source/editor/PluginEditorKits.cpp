@@ -58,7 +58,7 @@ void NewProject2AudioProcessorEditor::showSaveKitDialog()
     saveKitDialog = std::make_unique<juce::AlertWindow> ("Save as my kit",
                                                          "The eight sounds playing now, under a name of yours. "
                                                          "It appears in the kit menu under \"My kits\".",
-                                                         juce::MessageBoxIconType::NoIcon);
+                                                         juce::MessageBoxIconType::NoIcon, this);
 
     // A kit of one's own suggests its own name (saved again, it is replaced);
     // a built-in kit suggests nothing that could be mistaken for it.

@@ -207,6 +207,10 @@ public:
     juce::PopupMenu createTrackSoundMenu (int track) const;
     static constexpr int trackSoundMenuIdBase = 1;
 
+    /** The text of the item that saves the kit playing as the user's own,
+        the same in the kit menu and the track-sound menu. */
+    static juce::String saveKitItemText();
+
     /** A line of a menu that only informs: never chosen, never applied. */
     static constexpr int menuNoteId = 2999;
 

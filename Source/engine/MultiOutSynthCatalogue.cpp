@@ -289,7 +289,7 @@ void MultiOutSynth::rebuildMenus()
     for (const auto& problem : userKitProblems)
         kitMenu.addItem (menuNoteId, "Skipped: " + problem, false);
 
-    kitMenu.addItem (Catalogue::saveKitMenuId, juce::String::fromUTF8 ("Save as my kit\xe2\x80\xa6"), canChooseTrackSounds());
+    kitMenu.addItem (Catalogue::saveKitMenuId, saveKitItemText(), canChooseTrackSounds());
     loopMenu = groupedMenu (Catalogue::firstLoopMenuId, Catalogue::lastLoopMenuId, current);
 }
 

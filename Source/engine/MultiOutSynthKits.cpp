@@ -5,12 +5,9 @@
 #include "engine/CatalogueContent.h"
 #include "state/UserFolders.h"
 
-namespace
+juce::String MultiOutSynth::saveKitItemText()
 {
-    juce::String saveKitItemText()
-    {
-        return juce::String::fromUTF8 ("Save as my kit\xe2\x80\xa6");
-    }
+    return juce::String::fromUTF8 ("Save as my kit\xe2\x80\xa6");
 }
 
 bool MultiOutSynth::canChooseTrackSounds() const noexcept
