@@ -273,8 +273,8 @@ void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
     if (restored.userKit.has_value())
         userKit = *restored.userKit;
 
-    // The sounds chosen on the tracks play on the entry restored (kits()
-    // leaves them out for a loop set).
+    // The sounds chosen on the tracks play on the kit restored; a loop set's
+    // tracks are its own recordings and take none.
     chosenSounds = canChooseTrackSounds() ? restored.chosenSounds : decltype (chosenSounds) {};
     chosenSoundsEntry = kitNumber.load();
 
