@@ -217,6 +217,30 @@ public:
     int midiTargetOf (const juce::Component&) const noexcept;
 
     //==============================================================================
+    // Kits of one's own (PluginEditorKits.cpp): a right-click on a track's
+    // button or its key opens the track-sound menu; "Save as my kit…" (there
+    // or in the kit menu) asks a name.
+
+    /** Opens the track-sound menu of track 0 to 7 at the mouse; the choice
+        goes to applyTrackSoundMenuChoice(). */
+    void showTrackSoundMenu (int track);
+
+    /** What the track-sound menu does once an entry is chosen: a sound for
+        the track, or the save dialog; 0 (dismissed) changes nothing. */
+    void applyTrackSoundMenuChoice (int track, int chosenId);
+
+    /** Asks the name of the kit to save, in a window of its own that
+        returns at once; OK goes to applySaveKitName(). */
+    void showSaveKitDialog();
+
+    /** Saves the kit playing under `name` and shows it as the kit in use; a
+        failure changes nothing (the dialog says it in a message box). */
+    juce::Result applySaveKitName (const juce::String& name);
+
+    /** The save dialog while it is open, for tests. */
+    juce::AlertWindow* getSaveKitDialog() const noexcept   { return saveKitDialog.get(); }
+
+    //==============================================================================
     static constexpr int panelWidth = panelLayout::kWidth;
     static constexpr int panelHeight = panelLayout::kHeight;
     static constexpr int panelHeightWithKeyboard = panelLayout::kHeightWithKeyboard;
@@ -345,6 +369,11 @@ private:
 
     // The track lights (PluginEditorActions.cpp).
     void setUpTrackLights();
+
+    // Kits of one's own (PluginEditorKits.cpp).
+    void setUpTrackSoundMenus();
+    void trackSoundMenuClicked (juce::Component& button);
+    std::unique_ptr<juce::AlertWindow> saveKitDialog;
 
     // MIDI learn (PluginEditorMidiLearn.cpp).
     void setUpMidiLearn();
@@ -475,6 +504,9 @@ private:
     };
 
     NameDrag nameDrag { *this, processorRef.kitNameLabel };
+    /** Right-clicks on the engine's track and key buttons: the track-sound
+        menu, without the button taking the click as a press. */
+    MidiLearnClicks trackSoundClicks { [this] (juce::Component& button) { trackSoundMenuClicked (button); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NewProject2AudioProcessorEditor)
     JUCE_DECLARE_WEAK_REFERENCEABLE (NewProject2AudioProcessorEditor)

@@ -263,10 +263,13 @@ void NewProject2AudioProcessorEditor::assignClickHandlers()
         afterCatalogueChange();
     };
 
+    // "Save as my kit…" loads nothing: it asks a name, and the mix stays.
     kitMenuButton.onClick = [this]
     {
-        processorRef.factKits();
-        afterCatalogueChange();
+        if (processorRef.factKits() == Catalogue::saveKitMenuId)
+            showSaveKitDialog();
+        else
+            afterCatalogueChange();
     };
 
     // Stepping the entry stops every loop at once; loading it sets the tempo.

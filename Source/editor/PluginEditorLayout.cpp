@@ -136,6 +136,7 @@ NewProject2AudioProcessorEditor::NewProject2AudioProcessorEditor (MultiOutSynth&
     setUpZoom();
     setUpTrackLights();
     setUpMidiLearn();
+    setUpTrackSoundMenus();
 }
 
 //==============================================================================

@@ -120,6 +120,115 @@ namespace
 
     #undef RITMOLUX_RES
 
+    // The families the track-sound menu groups the one-shots in, and each
+    // one-shot as a musician would ask for it. Every name of the instrument
+    // table is listed exactly once (the catalogue's tests hold it to that);
+    // the names on the left stay the ids that kits, sessions and kit files
+    // use.
+    enum SoundFamily : int
+    {
+        bassDrums, snares, frameDrums, handDrums, bells, shakers, cymbals, colour, numSoundFamilies
+    };
+
+    const char* const soundFamilyNames[numSoundFamilies] = {
+        "Surdos and bass drums", "Caixas and snares", "Tamborins, pandeiros and frame drums", "Hand drums",
+        "Bells and woods", "Shakers and scrapers", "Cymbals and hats",
+        "Colour: cuica, whistles, claps, berimbau, triangle"
+    };
+
+    struct OneShotName
+    {
+        SoundFamily family;
+        const char* id;
+        const char* menuName;
+    };
+
+    const OneShotName oneShotTable[] = {
+        { bassDrums,  "Surdo",    "Surdo 1 (open)" },
+        { bassDrums,  "Cmar",     "Surdo 1, muted" },
+        { bassDrums,  "Surdo2",   "Surdo 2 (open)" },
+        { bassDrums,  "Surdo2M",  "Surdo 2, muted" },
+        { bassDrums,  "Surdo3",   "Surdo 3 (open)" },
+        { bassDrums,  "Surdo3M",  "Surdo 3, muted" },
+        { bassDrums,  "Alfaia",   "Alfaia (maracatu bass drum)" },
+        { bassDrums,  "Bacalh",   "Bacalhau (zabumba rod)" },
+        { bassDrums,  "Bdrum",    "Bass drum, hard beater" },
+        { bassDrums,  "BDIxexa",  "Bass drum, felt beater" },
+
+        { snares,     "Caixa",    "Caixa" },
+        { snares,     "Cloop",    "Caixa pick-up figure" },
+        { snares,     "SDSam",    "Samba snare, rimshot" },
+        { snares,     "Repiq",    "Repique, rim stroke" },
+        { snares,     "Snare",    "Snare drum" },
+        { snares,     "Brush",    "Snare drum, brush" },
+
+        { frameDrums, "Tamb",     "Tamborim" },
+        { frameDrums, "Pand1",    "Pandeiro, fingertips" },
+        { frameDrums, "Pand2",    "Pandeiro, open thumb" },
+        { frameDrums, "PanHi",    "Pandeiro, slap (tapa)" },
+        { frameDrums, "PanL",     "Pandeiro, low thumb" },
+        { frameDrums, "PanL2",    "Pandeiro, low bent stroke" },
+        { frameDrums, "PanCap",   "Pandeiro (capoeira)" },
+
+        { handDrums,  "Atabaq",   "Atabaque" },
+        { handDrums,  "Rumpi",    "Atabaque rumpi (middle)" },
+        { handDrums,  "Le",       "Atabaque le (small)" },
+        { handDrums,  "Agui1",    "Aguidavi on atabaque, open" },
+        { handDrums,  "Agui2",    "Aguidavi on atabaque, pressed" },
+        { handDrums,  "Timbal",   "Timbal (timbau)" },
+        { handDrums,  "Conga1",   "Conga, open tone" },
+        { handDrums,  "Conga2",   "Conga, closed slap" },
+        { handDrums,  "Bongo1",   "Bongo, low (hembra)" },
+        { handDrums,  "Bongo2",   "Bongo, high (macho)" },
+        { handDrums,  "BongoHi",  "Bongo, high slap" },
+        { handDrums,  "Cajon",    "Cajon, bass" },
+        { handDrums,  "Cajon2",   "Cajon 2, bass" },
+        { handDrums,  "Cajon3",   "Cajon, slap" },
+
+        { bells,      "Agogo1",   "Agogo, high bell" },
+        { bells,      "Agogo2",   "Agogo, low bell" },
+        { bells,      "Ago3",     "Agogo (capoeira)" },
+        { bells,      "Ago4",     "Agogo, low, ringing" },
+        { bells,      "AgoIxe",   "Agogo (ijexa), soft" },
+        { bells,      "AgoLow",   "Agogo, low, damped" },
+        { bells,      "Campana",  "Campana (bongo bell)" },
+        { bells,      "Cowgui",   "Cowbell guiro" },
+        { bells,      "Casc",     "Cascara (timbale shell)" },
+        { bells,      "Clave",    "Claves" },
+        { bells,      "Madei",    "Madeira (woodblock)" },
+        { bells,      "Castan",   "Castanets" },
+
+        { shakers,    "Shaker",   "Shaker (ganza)" },
+        { shakers,    "Choc",     "Chocalho" },
+        { shakers,    "Maraca",   "Maracas" },
+        { shakers,    "Zab1",     "Xequere" },
+        { shakers,    "Zab2",     "Caxixi" },
+        { shakers,    "Reco",     "Reco-reco" },
+        { shakers,    "Guiro",    "Guiro" },
+
+        { cymbals,    "HiHat",    "Hi-hat, closed" },
+        { cymbals,    "HHh",      "Hi-hat, small, closed" },
+        { cymbals,    "OpenH",    "Hi-hat, open" },
+        { cymbals,    "HHixe",    "Hi-hat, loose (ijexa)" },
+        { cymbals,    "HHb",      "Hi-hat, foot (baiao)" },
+        { cymbals,    "Crash",    "Crash cymbal" },
+        { cymbals,    "Hat",      "Pratos, clashed" },
+        { cymbals,    "PratoC",   "Pratos, choked" },
+
+        { colour,     "Cuica1",   "Cuica, high" },
+        { colour,     "Cuica2",   "Cuica, low" },
+        { colour,     "Apito1",   "Apito (whistle), short" },
+        { colour,     "Apito2",   "Apito, two-tone" },
+        { colour,     "Claps",    "Hand claps, group" },
+        { colour,     "Clap2",    "Hand clap" },
+        { colour,     "Berim1",   "Berimbau, open" },
+        { colour,     "Berim2",   "Berimbau, coin pressed" },
+        { colour,     "BerimChi", "Berimbau, chi" },
+        { colour,     "Triang",   "Triangle, open" },
+        { colour,     "TriMut",   "Triangle, muted" },
+        { colour,     "Trilp",    "Triangle figure" },
+    };
+
     const char* const kitMenuItems[] = {
         "Samba 1", "Samba 2", "Samba 3", "Samba Reg", "Samba Reg2", "Samba PA", "SambaPA2", "Batucada",
         "Funk", "Baiao", "Ixexa", "BossaNova", "AfroBrasil", "Afro 2", "Muzenza", "Rumba", "Bolero",
@@ -207,6 +316,42 @@ namespace Catalogue
     juce::String instrumentName (int index)
     {
         return juce::isPositiveAndBelow (index, getNumInstruments()) ? juce::String (instrumentTable[index].name) : juce::String();
+    }
+
+    bool isInstrument (const juce::String& name) noexcept
+    {
+        return std::any_of (std::begin (instrumentTable), std::end (instrumentTable),
+                            [&name] (const Instrument& i) { return name == i.name; });
+    }
+
+    const juce::StringArray& soundFamilies()
+    {
+        static const juce::StringArray families (soundFamilyNames, numSoundFamilies);
+        return families;
+    }
+
+    const std::vector<OneShot>& oneShots()
+    {
+        static const std::vector<OneShot> list = []
+        {
+            std::vector<OneShot> made;
+
+            for (const auto& o : oneShotTable)
+                made.push_back ({ o.id, o.menuName, (int) o.family });
+
+            return made;
+        }();
+
+        return list;
+    }
+
+    juce::String oneShotMenuName (const juce::String& name)
+    {
+        for (const auto& o : oneShotTable)
+            if (name == o.id)
+                return o.menuName;
+
+        return name;
     }
 
     int dynamicOf (float velocity) noexcept

@@ -35,6 +35,17 @@ namespace Catalogue
         alone names nothing). */
     constexpr int userGrooveEntry = 1000;
 
+    /** A kit of the user's own is in use: its name, style and eight
+        instruments are the engine's (and the saved state's), not the
+        catalogue's, so that a session plays it again without its file. */
+    constexpr int userKitEntry = 2001;
+
+    /** The kit menu's own items beyond the catalogue: "Save as my kit…",
+        then the user's kits in the order they are listed. */
+    constexpr int saveKitMenuId = 2000;
+    constexpr int firstUserKitMenuId = 2001;
+    constexpr int maxUserKits = 500;
+
     /** The rate every embedded sound and every rendered loop is written at.
         The engine plays them at the device rate over this, so that they keep
         their pitch and tempo on any device. */
@@ -54,7 +65,8 @@ namespace Catalogue
     constexpr bool playsAsKit (int entry) noexcept
     {
         return entry < loopSetEntry
-            || (entry >= menuEntryOffset + firstKitMenuId + 1 && entry <= menuEntryOffset + lastKitMenuId);
+            || (entry >= menuEntryOffset + firstKitMenuId + 1 && entry <= menuEntryOffset + lastKitMenuId)
+            || entry == userKitEntry;
     }
 
     /** The entry a menu id (1 to 60) selects; 0 for any other id. */
@@ -117,9 +129,30 @@ namespace Catalogue
 
     int getNumInstruments() noexcept;
 
-    /** The name of the instrument at this place in the table (0 to
+    /** The name of the instrument table's entry at index (0 to
         getNumInstruments() - 1); empty for any other index. */
     juce::String instrumentName (int index);
+
+    /** Whether a kit may name this instrument (exact, case-sensitive). */
+    bool isInstrument (const juce::String& name) noexcept;
+
+    //==============================================================================
+    /** The one-shots as the track-sound menu offers them: grouped in
+        families (surdos and bass drums, caixas and snares ...), each under a
+        name a musician knows ("Surdo 1 (open)", "Surdo 1, muted"), while its
+        id stays the instrument table's name. Every instrument is listed
+        exactly once, in menu order. */
+    struct OneShot
+    {
+        juce::String id, menuName;
+        int family = 0;   // index into soundFamilies()
+    };
+
+    const juce::StringArray& soundFamilies();
+    const std::vector<OneShot>& oneShots();
+
+    /** The menu name of an instrument; the name itself when it is not one. */
+    juce::String oneShotMenuName (const juce::String& name);
 
     //==============================================================================
     /** An instrument's strokes: a player strikes softly, at medium strength

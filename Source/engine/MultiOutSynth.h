@@ -23,6 +23,7 @@
 #include "engine/TrackSynthesiser.h"
 #include "engine/TriggerStage.h"
 #include "grooves/UserGrooves.h"
+#include "state/UserKits.h"
 
 namespace soundtouch { class SoundTouch; }
 namespace Catalogue { struct GrooveScore; }
@@ -157,7 +158,10 @@ public:
     void kitsDown();
     void getDkits();
     void getDloops();
-    void factKits();
+    /** Opens the kit menu and applies the choice; returns the id chosen, so
+        that the editor can follow up on the items it handles itself ("Save
+        as my kit…"). */
+    int factKits();
     void factLoops();
     /** Shows the loaded entry's name, with the tempo playing where the name
         carries one (Catalogue::nameAtTempo). */
@@ -202,6 +206,70 @@ public:
         by default; tests put their own here. The last one is kept. */
     std::function<void (const juce::String&)> showGrooveProblem;
     juce::String lastGrooveProblem;
+    //==============================================================================
+    // Kits of one's own (MultiOutSynthKits.cpp): any one-shot on any track of
+    // a kit, and kits saved under a name of the user's.
+
+    /** Per track, the one-shot the user chose in place of the kit's own
+        sound; empty where the track plays the kit's. They belong to the entry
+        they were chosen on (chosenSoundsEntry): loading another entry, or
+        choosing one from the kit menu, forgets them; reloading the same entry
+        (a restored state) plays them again. Message thread. */
+    std::array<juce::String, numTracks> chosenSounds;
+    int chosenSoundsEntry = 0;
+
+    /** The user's kit in use while kitNumber is Catalogue::userKitEntry: it
+        lives here and in the saved state, not only in its file. */
+    UserKits::Kit userKit;
+
+    /** The user's kits as the kit menu lists them (ids from
+        Catalogue::firstUserKitMenuId), and a line for each kit file that was
+        skipped. Read at start and whenever the menus are rebuilt. */
+    std::vector<UserKits::Kit> userKits;
+    juce::StringArray userKitProblems;
+    void readUserKits();
+
+    /** Whether the tracks' sounds can be chosen: a kit is loaded. */
+    bool canChooseTrackSounds() const noexcept;
+
+    /** The menu a right-click on a track's button (or its key) opens: the
+        one-shots by family, each under its musician's name (ids
+        trackSoundMenuIdBase + index into Catalogue::oneShots()), the one the
+        track plays ticked, then "Save as my kit…" (Catalogue::saveKitMenuId).
+        With a loop set loaded only a line that says why there is nothing to
+        choose. */
+    juce::PopupMenu createTrackSoundMenu (int track) const;
+    static constexpr int trackSoundMenuIdBase = 1;
+
+    /** The text of the item that saves the kit playing as the user's own,
+        the same in the kit menu and the track-sound menu. */
+    static juce::String saveKitItemText();
+
+    /** A line of a menu that only informs: never chosen, never applied. */
+    static constexpr int menuNoteId = 2999;
+
+    /** What the track-sound menu does once an id is chosen: a one-shot
+        replaces the track's sound (setTrackSound); anything else (0:
+        dismissed, the save item, which the editor handles) changes nothing. */
+    void applyTrackSoundChoice (int track, int chosenId);
+
+    /** Plays `sound` (an instrument's name) on track 0 to 7 of the loaded
+        kit, reloading that track alone while the others play on. False, and
+        nothing changes, with a loop set loaded or a name the instrument table
+        does not know. */
+    bool setTrackSound (int track, const juce::String& sound);
+
+    /** The instrument the loaded kit itself gives a track, before any choice
+        of the user's; empty for a loop set. A user's kit naming a sound this
+        program does not have gives the first kit's sound of that track. */
+    juce::String entrySoundOf (int track) const;
+
+    /** Writes the kit playing now (its eight sounds, its style) into the kit
+        folder under `name`, which from then on is the kit in use; the
+        tracks keep playing. Fails, changing nothing, with a loop set loaded,
+        for a name a kit file cannot carry, or when the file cannot be
+        written. */
+    juce::Result saveUserKit (const juce::String& name);
 
     // MIDI control.
 
@@ -453,6 +521,13 @@ private:
     std::unique_ptr<Catalogue::GrooveScore> userGroove;
     int loopCycleBytes() const noexcept;
     void reportGrooveProblem (const juce::String&);
+    /** kits() for Catalogue::userKitEntry: the eight sounds of userKit. */
+    void loadUserKit();
+    /** Puts the sounds the user chose on the tracks' names. */
+    void applyChosenSounds();
+    /** Writes a track's instrument on its button, its titles and tooltips. */
+    void showTrackName (int track);
+
     void loadScoredLoopSet (const Catalogue::GrooveScore&, const Catalogue::EntryInfo&);
     /** Renders tracks 1 to 7 of a written loop set at a feel amount (in
         percent) into renderedTracks, and points their sample data there. */

@@ -65,6 +65,13 @@ bool Catalogue::isEntry (int entry) noexcept
 //==============================================================================
 void MultiOutSynth::kits()
 {
+    // The sounds chosen on the tracks belong to the entry they were chosen on.
+    if (chosenSoundsEntry != kitNumber.load())
+    {
+        chosenSounds = {};
+        chosenSoundsEntry = kitNumber.load();
+    }
+
     if (kitNumber.load() == Catalogue::userGrooveEntry)
     {
         // Without a groove of the user's (a state from a newer program, say)
@@ -78,6 +85,12 @@ void MultiOutSynth::kits()
             kitIdLabel.setText ("My groove", juce::sendNotification);
         }
 
+        return;
+    }
+
+    if (kitNumber.load() == Catalogue::userKitEntry)
+    {
+        loadUserKit();
         return;
     }
 
@@ -98,6 +111,8 @@ void MultiOutSynth::kits()
     {
         for (size_t i = 0; i < instrumentNames.size(); ++i)
             instrumentNames[i] = kit->instruments[i];
+
+        applyChosenSounds();
 
         // A kit has no tempo of its own: nativeBpm keeps its value.
         trackPlay();
@@ -140,6 +155,13 @@ void MultiOutSynth::showEntryName()
                                      + juce::String (g.bars) + (g.bars == 1 ? " bar" : " bars") + " a loop");
         }
 
+        return;
+    }
+
+    if (kitNumber.load() == Catalogue::userKitEntry)
+    {
+        kitNameLabel.setText (userKit.name, juce::sendNotification);
+        kitNameLabel.setTooltip (userKit.name + ": a kit of your own (" + userKit.style + ")");
         return;
     }
 
@@ -325,10 +347,12 @@ void MultiOutSynth::kitsDown()
     kits();
 }
 
-void MultiOutSynth::factKits()
+int MultiOutSynth::factKits()
 {
     rebuildMenus();
-    applyKitMenuChoice (kitMenu.show());
+    const auto chosenId = kitMenu.show();
+    applyKitMenuChoice (chosenId);
+    return chosenId;
 }
 
 void MultiOutSynth::factLoops()
@@ -343,6 +367,23 @@ void MultiOutSynth::rebuildMenus()
     // Grouped by family of styles, the loaded entry ticked.
     const auto current = Catalogue::menuIdForEntry (kitNumber.load());
     kitMenu = groupedMenu (Catalogue::firstKitMenuId, Catalogue::lastKitMenuId, current);
+
+    // The user's own kits under their heading, read afresh: files may have
+    // come and gone since the menu last opened.
+    readUserKits();
+    kitMenu.addSeparator();
+    kitMenu.addSectionHeader ("My kits");
+
+    const bool userKitInUse = kitNumber.load() == Catalogue::userKitEntry;
+
+    for (size_t k = 0; k < userKits.size(); ++k)
+        kitMenu.addItem (Catalogue::firstUserKitMenuId + (int) k, userKits[k].name, true,
+                         userKitInUse && userKits[k] == userKit);
+
+    for (const auto& problem : userKitProblems)
+        kitMenu.addItem (menuNoteId, "Skipped: " + problem, false);
+
+    kitMenu.addItem (Catalogue::saveKitMenuId, saveKitItemText(), canChooseTrackSounds());
     loopMenu = groupedMenu (Catalogue::firstLoopMenuId, Catalogue::lastLoopMenuId, current);
 
     // The user's grooves under their own heading; a file that does not read
@@ -374,10 +415,24 @@ void MultiOutSynth::rebuildMenus()
 
 void MultiOutSynth::applyKitMenuChoice (int chosenId)
 {
+    // A kit chosen from the menu comes as it is, without the sounds chosen
+    // on its tracks before.
+    const auto userKitIndex = chosenId - Catalogue::firstUserKitMenuId;
+
+    if (juce::isPositiveAndBelow (userKitIndex, (int) userKits.size()))
+    {
+        userKit = userKits[(size_t) userKitIndex];
+        kitNumber = Catalogue::userKitEntry;
+        chosenSounds = {};
+        kits();
+        return;
+    }
+
     if (chosenId < Catalogue::firstKitMenuId || chosenId > Catalogue::lastKitMenuId)
         return;
 
     kitNumber = Catalogue::entryForMenuId (chosenId);
+    chosenSounds = {};
     kits();
 }
 

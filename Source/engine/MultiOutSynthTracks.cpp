@@ -96,16 +96,24 @@ void MultiOutSynth::loadKitArray()
     for (int i = 0; i < numTracks; ++i)
         updateReader (i);
 
-    // Screen readers and tooltips name the track by what it plays.
-    for (size_t i = 0; i < trackButtons.size(); ++i)
-    {
-        const auto track = "track " + juce::String ((int) i + 1) + ", " + instrumentNames[i];
-        trackButtons[i].setButtonText (instrumentNames[i]);
-        trackButtons[i].setTitle ("Play " + track);
-        keyButtons[i].setTitle ("Note of " + track);
-        keyButtons[i].setTooltip ("The note that plays " + track + ": its name, and its MIDI number");
-    }
+    for (int i = 0; i < numTracks; ++i)
+        showTrackName (i);
 
     // The rate ratio is prepareToPlay's, set with the rate it follows from.
     applyRecordedTempo();
+}
+
+void MultiOutSynth::showTrackName (int trackIndex)
+{
+    // Screen readers and tooltips name the track by what it plays.
+    const auto i = (size_t) trackIndex;
+    const auto track = "track " + juce::String (trackIndex + 1) + ", " + instrumentNames[i];
+    trackButtons[i].setButtonText (instrumentNames[i]);
+    trackButtons[i].setTitle ("Play " + track);
+    keyButtons[i].setTitle ("Note of " + track);
+    keyButtons[i].setTooltip ("The note that plays " + track + ": its name, and its MIDI number"
+                              + (canChooseTrackSounds() ? "; a right-click chooses the track's sound" : ""));
+
+    // In a kit the right-click that changes the sound is worth saying.
+    trackButtons[i].setTooltip (canChooseTrackSounds() ? "Plays " + track + "; a right-click chooses its sound" : juce::String());
 }

@@ -2,7 +2,7 @@
 
 #include "engine/MultiOutSynth.h"
 #include "state/SavedStateChecks.h"
-#include "engine/Catalogue.h"
+#include "engine/CatalogueContent.h"
 #include "grooves/GrooveFile.h"
 
 #include <limits>
@@ -19,6 +19,8 @@ namespace
     struct RestoredState
     {
         std::array<juce::String, MultiOutSynth::numTracks> instrumentNames;
+        std::array<juce::String, MultiOutSynth::numTracks> chosenSounds;
+        std::optional<UserKits::Kit> userKit;
         std::array<int, MultiOutSynth::numTracks> notes {};
         std::array<juce::String, MultiOutSynth::numTracks> noteTexts;
         juce::String kitName;
@@ -61,6 +63,43 @@ namespace
         return MidiControl::fromText (xml.getStringAttribute ("midicc"));
     }
 
+    /** The longest instrument name a state may give; the table's are far
+        shorter. */
+    constexpr int maxSoundNameLength = 32;
+
+    /** The sound a state names for a track: one the instrument table knows,
+        or nothing (the track keeps the entry's own sound). */
+    juce::String readSound (const juce::XmlElement& xml, const juce::String& attribute)
+    {
+        const auto name = SavedStateChecks::parseName (xml.getStringAttribute (attribute), maxSoundNameLength);
+        return name.has_value() && Catalogue::isInstrument (*name) ? *name : juce::String();
+    }
+
+    /** The user's kit a state carries, which plays without its file: nothing
+        without a usable name. A sound the instrument table does not know
+        gives that track the first kit's sound, and a missing style "Misc". */
+    std::optional<UserKits::Kit> readUserKit (const juce::XmlElement& xml)
+    {
+        const auto name = SavedStateChecks::parseName (xml.getStringAttribute ("mykit"), UserKits::maxNameLength);
+
+        if (! name.has_value())
+            return std::nullopt;
+
+        UserKits::Kit kit;
+        kit.name = *name;
+        kit.style = SavedStateChecks::parseName (xml.getStringAttribute ("mykitstyle"), UserKits::maxStyleLength).value_or ("Misc");
+
+        const auto* firstKit = Catalogue::findKit (Catalogue::firstKitMenuId);
+
+        for (int i = 0; i < MultiOutSynth::numTracks; ++i)
+        {
+            const auto sound = readSound (xml, trackAttribute ("mykit", i));
+            kit.instruments[(size_t) i] = sound.isNotEmpty() ? sound : juce::String (firstKit->instruments[(size_t) i]);
+        }
+
+        return kit;
+    }
+
     RestoredState readState (juce::XmlElement& xml, const MultiOutSynth& engine)
     {
         RestoredState restored;
@@ -69,6 +108,7 @@ namespace
         {
             const auto t = (size_t) i;
             restored.instrumentNames[t] = xml.getStringAttribute (trackAttribute ("inst", i));
+            restored.chosenSounds[t] = readSound (xml, trackAttribute ("sound", i));
 
             const auto note = SavedStateChecks::parseInteger (xml.getStringAttribute (trackAttribute ("note", i)));
             const auto text = xml.getStringAttribute (trackAttribute ("tec", i));
@@ -114,6 +154,15 @@ namespace
             }
         }
 
+        // A user's kit only with the kit itself.
+        if (kit.has_value() && *kit == Catalogue::userKitEntry)
+        {
+            restored.userKit = readUserKit (xml);
+
+            if (restored.userKit.has_value())
+                restored.kitNumber = Catalogue::userKitEntry;
+        }
+
         // States saved before SYNC was saved restore it off.
         restored.sync = SavedStateChecks::parseInteger (xml.getStringAttribute ("sync")).value_or (0) == 1;
 
@@ -153,6 +202,38 @@ void MultiOutSynth::getStateInformation (juce::MemoryBlock& destData)
         xml->setAttribute (trackAttribute ("inst", i), instrumentNames[t]);
         xml->setAttribute (trackAttribute ("note", i), noteSetting[t]);
         xml->setAttribute (trackAttribute ("tec", i), keyButtonText[t]);
+    }
+
+    // Only the tracks whose sound the user changed, and only the user's kit
+    // in use: what an earlier restore left in the tree goes, so that a state
+    // never says more than the engine plays.
+    const bool chosenHere = chosenSoundsEntry == kitNumber.load();
+
+    for (int i = 0; i < numTracks; ++i)
+    {
+        const auto& sound = chosenSounds[(size_t) i];
+
+        if (chosenHere && sound.isNotEmpty())
+            xml->setAttribute (trackAttribute ("sound", i), sound);
+        else
+            xml->removeAttribute (trackAttribute ("sound", i));
+    }
+
+    if (kitNumber.load() == Catalogue::userKitEntry)
+    {
+        xml->setAttribute ("mykit", userKit.name);
+        xml->setAttribute ("mykitstyle", userKit.style);
+
+        for (int i = 0; i < numTracks; ++i)
+            xml->setAttribute (trackAttribute ("mykit", i), userKit.instruments[(size_t) i]);
+    }
+    else
+    {
+        xml->removeAttribute ("mykit");
+        xml->removeAttribute ("mykitstyle");
+
+        for (int i = 0; i < numTracks; ++i)
+            xml->removeAttribute (trackAttribute ("mykit", i));
     }
 
     xml->setAttribute ("disKit", kitNameLabel.getText());
@@ -222,6 +303,14 @@ void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
         retiredGroove = std::move (userGroove);
         userGroove = std::make_unique<Catalogue::GrooveScore> (std::move (*restored.userGroove));
     }
+
+    if (restored.userKit.has_value())
+        userKit = *restored.userKit;
+
+    // The sounds chosen on the tracks play on the kit restored; a loop set's
+    // tracks are its own recordings and take none.
+    chosenSounds = canChooseTrackSounds() ? restored.chosenSounds : decltype (chosenSounds) {};
+    chosenSoundsEntry = kitNumber.load();
 
     syncEnabled = restored.sync;
     quantise = restored.quantise;

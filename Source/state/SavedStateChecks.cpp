@@ -489,6 +489,20 @@ std::optional<double> SavedStateChecks::parseNumber (const juce::String& text)
     return value;
 }
 
+std::optional<juce::String> SavedStateChecks::parseName (const juce::String& text, int maxLength)
+{
+    const auto name = text.trim();
+
+    if (name.isEmpty() || name.length() > maxLength)
+        return std::nullopt;
+
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+        if (*p < 0x20 || (*p >= 0x7f && *p < 0xa0))
+            return std::nullopt;
+
+    return name;
+}
+
 bool SavedStateChecks::isPlayableRatio (double ratio, double nativeBpm, double minBpm, double maxBpm) noexcept
 {
     if (! std::isfinite (ratio) || ratio <= 0.0)

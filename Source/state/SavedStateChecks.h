@@ -47,6 +47,12 @@ namespace SavedStateChecks
         that overflow to infinity. */
     std::optional<double> parseNumber (const juce::String& text);
 
+    /** A name as a saved state or a kit file gives one (a kit's, a style's,
+        a sound's): the text without surrounding spaces, 1 to maxLength
+        characters, none of them a control character; nothing for any other
+        text. */
+    std::optional<juce::String> parseName (const juce::String& text, int maxLength);
+
     /** True when a tempo ratio can be played: positive, finite, and the tempo
         it gives (nativeBpm / ratio) lies within [minBpm, maxBpm], allowing for
         the rounding of a ratio that was computed from a tempo at either end. */

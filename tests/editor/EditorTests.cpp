@@ -12,6 +12,7 @@
 #include "editor/PluginEditor.h"
 #include "AudioTestSupport.h"
 #include "engine/CatalogueContent.h"
+#include "state/UserFolders.h"
 
 #include <BinaryData.h>
 #include <Pictures2x.h>
@@ -84,7 +85,7 @@ namespace
     {
         ScratchFolderForExports()   { folder.createDirectory(); }
         ~ScratchFolderForExports()  { folder.deleteRecursively(); }
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("panel-export", "");
+        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("panel-export-" + juce::Uuid().toString());
     };
 
     bool isWhite (const juce::Label& l)  { return l.findColour (juce::Label::textColourId) == juce::Colours::white; }
@@ -1989,4 +1990,182 @@ TEST_F (EditorFixture, RendersThePanelAndTheKeyboardRow)
     EXPECT_GE (shades.size(), 2u);
 
     saveSnapshot (withKeyboard, "panel-keyboard.png");
+}
+
+//==============================================================================
+// Kits of one's own
+//==============================================================================
+namespace
+{
+    /** A data folder of the test's own, gone afterwards. */
+    struct ScratchKitFolder
+    {
+        juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("ritmolux-editor-kits-" + juce::Uuid().toString()) };
+        UserFolders::ScopedDataFolder scoped { folder };
+        ~ScratchKitFolder() { folder.deleteRecursively(); }
+    };
+
+    int soundMenuId (const juce::String& id)
+    {
+        const auto& all = Catalogue::oneShots();
+        const auto found = std::find_if (all.begin(), all.end(), [&id] (const auto& o) { return o.id == id; });
+        return MultiOutSynth::trackSoundMenuIdBase + (int) std::distance (all.begin(), found);
+    }
+
+    /** Draws a menu's items the way its pop-up window does, through the
+        look and feel, at the top left of `area`; returns the menu's size.
+        The item at `highlighted` (an index, or -1) is drawn as under the
+        mouse. */
+    juce::Rectangle<int> drawMenu (juce::Graphics& g, juce::LookAndFeel& look, const juce::PopupMenu& menu,
+                                   juce::Point<int> origin, int highlighted, std::vector<int>* rowTops = nullptr)
+    {
+        std::vector<std::pair<const juce::PopupMenu::Item*, int>> rows;
+        int width = 0, height = 0;
+
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            int w = 0, h = 0;
+            look.getIdealPopupMenuItemSize (item.text, item.isSeparator, -1, w, h);
+            width = juce::jmax (width, w);
+            rows.emplace_back (&item, h);
+            height += h;
+        }
+
+        const auto border = look.getPopupMenuBorderSize();
+        const juce::Rectangle<int> bounds (origin.x, origin.y, width + 2 * border, height + 2 * border);
+
+        juce::Graphics::ScopedSaveState state (g);
+        g.setOrigin (origin);
+        g.reduceClipRegion (0, 0, bounds.getWidth(), bounds.getHeight());   // the background fills all it may
+        look.drawPopupMenuBackground (g, bounds.getWidth(), bounds.getHeight());
+
+        int y = border;
+
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            const auto& [item, h] = rows[i];
+            const juce::Rectangle<int> area (border, y, width, h);
+
+            if (rowTops != nullptr)
+                rowTops->push_back (origin.y + y);
+
+            if (item->isSectionHeader)
+                look.drawPopupMenuSectionHeader (g, area, item->text);
+            else
+                look.drawPopupMenuItem (g, area, item->isSeparator, item->isEnabled, (int) i == highlighted, item->isTicked,
+                                        item->subMenu != nullptr, item->text, item->shortcutKeyDescription, nullptr, nullptr);
+
+            y += h;
+        }
+
+        return bounds;
+    }
+}
+
+TEST_F (EditorFixture, ASoundChosenForATrackPlaysThereAndNamesItsMixerControls)
+{
+    ScratchKitFolder data;
+    open();
+    loadKit();
+    click (ed().mixerPageButton);
+
+    ed().applyTrackSoundMenuChoice (4, soundMenuId ("Campana"));
+    EXPECT_EQ (engine.instrumentNames[4], "Campana");
+    EXPECT_EQ (engine.trackButtons[4].getButtonText(), "Campana");
+    EXPECT_EQ (ed().muteButtons[4].getTitle(), "Mute track 5, Campana");
+    EXPECT_EQ (ed().volumeFaders[4].getTextFromValue (0.8), "0.8 Campana");
+    EXPECT_EQ (engine.trackButtons[4].getTooltip(), "Plays track 5, Campana; a right-click chooses its sound");
+    EXPECT_TRUE (engine.keyButtons[4].getTooltip().endsWith ("a right-click chooses the track's sound"));
+
+    // Dismissed: nothing changes.
+    const auto names = engine.instrumentNames;
+    ed().applyTrackSoundMenuChoice (4, 0);
+    EXPECT_EQ (engine.instrumentNames, names);
+
+    // A loop set's tracks offer nothing, and their tooltips say nothing of it.
+    loadLoopSet();
+    EXPECT_FALSE (engine.trackButtons[4].getTooltip().contains ("right-click"));
+    EXPECT_FALSE (engine.keyButtons[4].getTooltip().contains ("right-click"));
+}
+
+TEST_F (EditorFixture, SavingAsMyKitShowsTheKitOrChangesNothing)
+{
+    ScratchKitFolder data;
+    open();
+    loadKit();
+    engine.setTrackSound (2, "Repiq");
+
+    EXPECT_TRUE (ed().applySaveKitName ("   ").failed());
+    EXPECT_EQ (engine.kitNumber.load(), Catalogue::kitEntry);
+    EXPECT_FALSE (UserFolders::kitFolder().exists());
+
+    ASSERT_TRUE (ed().applySaveKitName ("Ala das baianas").wasOk());
+    EXPECT_EQ (engine.kitNumber.load(), Catalogue::userKitEntry);
+    EXPECT_EQ (engine.kitNameLabel.getText(), "Ala das baianas");
+    EXPECT_EQ (whiteTabs(), (std::set<juce::String> { "DISPLAY", "KITS" }));
+    EXPECT_EQ (visibleGroups(), kitsView);
+    EXPECT_TRUE (UserKits::fileFor ("Ala das baianas", UserFolders::kitFolder()).existsAsFile());
+
+    // The saved kit opens from the kit menu like any other.
+    engine.applyKitMenuChoice (3);
+    engine.rebuildMenus();
+    ASSERT_EQ (engine.userKits.size(), 1u);
+    engine.applyKitMenuChoice (Catalogue::firstUserKitMenuId);
+    ed().afterCatalogueChange();
+    EXPECT_EQ (engine.kitNameLabel.getText(), "Ala das baianas");
+    EXPECT_EQ (engine.instrumentNames[2], "Repiq");
+    EXPECT_EQ (whiteTabs(), (std::set<juce::String> { "DISPLAY", "KITS" }));
+}
+
+// Draws the track-sound menu of track 3 as its window shows it, with the
+// family of the sound it plays open beside it. With RITMOLUX_SNAPSHOT_DIR
+// set, the picture is written there as track-sounds.png.
+TEST_F (EditorFixture, RendersTheTrackSoundMenu)
+{
+    open();
+    engine.applyKitMenuChoice (2);   // track 3 plays the caixa
+    const auto menu = engine.createTrackSoundMenu (2);
+    auto& look = ed().getLookAndFeel();
+
+    int familyRow = -1, row = 0;
+    const juce::PopupMenu* family = nullptr;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next(); ++row)
+    {
+        if (it.getItem().subMenu != nullptr && it.getItem().isTicked)
+        {
+            familyRow = row;
+            family = it.getItem().subMenu.get();
+        }
+    }
+
+    ASSERT_NE (family, nullptr);
+    EXPECT_EQ (row, 1 + 8 + 2) << "header, the families, a separator and the save item";
+
+    // Sized in a first pass, drawn in a second.
+    juce::Image scratch (juce::Image::ARGB, 1, 1, true);
+    juce::Graphics measure (scratch);
+    std::vector<int> tops;
+    const auto main = drawMenu (measure, look, menu, {}, familyRow, &tops);
+    const auto sub = drawMenu (measure, look, *family, {}, -1);
+    const juce::Point<int> subOrigin (main.getRight() - 4, tops[(size_t) familyRow] - look.getPopupMenuBorderSize());
+
+    juce::Image picture (juce::Image::ARGB, subOrigin.x + sub.getWidth(), juce::jmax (main.getBottom(), subOrigin.y + sub.getHeight()), true);
+    {
+        juce::Graphics g (picture);
+        drawMenu (g, look, menu, {}, familyRow);
+        drawMenu (g, look, *family, subOrigin, -1);
+    }
+
+    // Both menus are drawn where they were measured: their backgrounds
+    // cover their corners.
+    for (const auto& corner : { main.getTopLeft(), main.getBottomLeft() - juce::Point<int> (0, 1),
+                                subOrigin + sub.getBottomRight() - juce::Point<int> (1, 1) - sub.getTopLeft() })
+        EXPECT_GT (picture.getPixelAt (corner.x, corner.y).getAlpha(), 0) << corner.toString();
+
+    // ... and nowhere else: below the open family nothing is drawn.
+    EXPECT_EQ (picture.getPixelAt (picture.getWidth() - 1, picture.getHeight() - 1).getAlpha(), 0);
+
+    saveSnapshot (picture, "track-sounds.png");
 }

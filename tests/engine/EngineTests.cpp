@@ -145,8 +145,15 @@ TEST (Engine, MenusHoldTheirIdsAndTexts)
         }
     }
 
-    // The catalogue menus keep their ids and texts, grouped in sub-menus.
-    const auto kitItems = entriesOf (engine.kitMenu);
+    // The catalogue menus keep their ids and texts, grouped in sub-menus;
+    // the kit menu's own items (the user's kits, "Save as my kit…") follow
+    // with ids from 2000.
+    auto kitItems = entriesOf (engine.kitMenu);
+    EXPECT_TRUE (std::any_of (kitItems.begin(), kitItems.end(),
+                              [] (const auto& item) { return item.first == Catalogue::saveKitMenuId; }));
+    kitItems.erase (std::remove_if (kitItems.begin(), kitItems.end(),
+                                    [] (const auto& item) { return item.first >= Catalogue::saveKitMenuId; }),
+                    kitItems.end());
     ASSERT_EQ (kitItems.size(), 24u);
     EXPECT_EQ (kitItems.front(), std::make_pair (1, juce::String ("Samba 1")));
     EXPECT_EQ (kitItems[18], std::make_pair (19, juce::String ("Salsa")));

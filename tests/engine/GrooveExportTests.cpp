@@ -171,7 +171,7 @@ namespace
     {
         ScratchFolder()   { folder.createDirectory(); }
         ~ScratchFolder()  { folder.deleteRecursively(); }
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("groove-export", "");
+        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("groove-export-" + juce::Uuid().toString());
     };
 }
 

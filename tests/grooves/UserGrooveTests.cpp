@@ -57,8 +57,9 @@ namespace
 
         ~UserGrooveFixture() override { folder.deleteRecursively(); }
 
+        // Unique across the test processes that run side by side.
         const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getNonexistentChildFile ("ritmolux-data", {});
+                                      .getChildFile ("ritmolux-data-" + juce::Uuid().toString());
         UserFolders::ScopedDataFolder useFolder { folder };
         MultiOutSynth engine;
         juce::StringArray problems;

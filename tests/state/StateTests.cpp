@@ -3,6 +3,9 @@
 #include "engine/MultiOutSynth.h"
 #include "state/SavedStateChecks.h"
 #include "state/StateFiles.h"
+#include "state/UserFolders.h"
+
+#include <BinaryData.h>
 
 #include <cstdlib>
 #include <optional>
@@ -245,6 +248,115 @@ TEST_F (State, RestoreBringsBackWhatWasSaved)
     EXPECT_EQ (engine.instrumentNames[7], "Cuica2");
     EXPECT_EQ (engine.bpmLabel.getText(), "110");
     EXPECT_EQ (engine.loopLength.load(), MultiOutSynth::computeLoopLength (engine.sampleSize[0], 103.0 / 110.0, 1.0));
+}
+
+TEST_F (State, SoundsChosenOnTracksComeBackWithTheirKitAndOnlyTheirTracksAreSaved)
+{
+    engine.applyKitMenuChoice (2);
+    ASSERT_TRUE (engine.setTrackSound (3, "Cuica1"));
+    ASSERT_TRUE (engine.setTrackSound (6, "Berim1"));
+    const auto names = engine.instrumentNames;
+    const auto saved = saveOf (engine);
+
+    auto xml = xmlOf (saved);
+    juce::StringArray soundAttributes;
+
+    for (int i = 0; i < xml->getNumAttributes(); ++i)
+        if (xml->getAttributeName (i).startsWith ("sound"))
+            soundAttributes.add (xml->getAttributeName (i) + "=" + xml->getAttributeValue (i));
+
+    EXPECT_EQ (soundAttributes, juce::StringArray ({ "sound3=Cuica1", "sound6=Berim1" }));
+
+    MultiOutSynth other;
+    other.prepareToPlay (44100.0, 512);
+    restore (other, saved);
+    EXPECT_EQ (other.kitNumber.load(), Catalogue::entryForMenuId (2));
+    EXPECT_EQ (other.instrumentNames, names);
+    EXPECT_EQ (other.trackButtons[3].getButtonText(), "Cuica1");
+    EXPECT_EQ (other.sampleData[6], BinaryData::resource_Images_berimbau1_wav);
+    EXPECT_EQ (saveOf (other), saved);
+
+    // Once another entry plays, the state says nothing of them any more,
+    // though the tree held them since the restore.
+    other.getDloops();
+    xml = xmlOf (saveOf (other));
+
+    for (int i = 0; i < 8; ++i)
+        EXPECT_FALSE (xml->hasAttribute ("sound" + juce::String (i))) << i;
+}
+
+TEST_F (State, ASoundAStateNamesThatIsNoneOfOursKeepsTheKitsOwn)
+{
+    // Track 4 of the first kit plays "PanL".
+    engine.getDkits();
+    engine.setTrackSound (0, "Alfaia");
+
+    const juce::String unusable[] = { "Nope", "panl", " ", "Agogo1\x01", juce::String::repeatedString ("A", 100), "1e9" };
+
+    for (const auto& value : unusable)
+    {
+        restore (engine, savedWith (engine, { { "sound3", value } }));
+        EXPECT_EQ (engine.instrumentNames[3], "PanL") << value;
+        EXPECT_EQ (engine.instrumentNames[0], "Alfaia") << "the other track's choice stays";
+        EXPECT_EQ (engine.sampleData[3], BinaryData::resource_Images_panlow_wav);
+        EXPECT_FALSE (xmlOf (saveOf (engine))->hasAttribute ("sound3")) << value;
+    }
+
+    // A state of a loop set naming sounds plays the loop set's own tracks.
+    engine.getDloops();
+    const auto loopNames = engine.instrumentNames;
+    restore (engine, savedWith (engine, { { "sound2", "Caixa" } }));
+    EXPECT_EQ (engine.instrumentNames, loopNames);
+    EXPECT_FALSE (xmlOf (saveOf (engine))->hasAttribute ("sound2"));
+}
+
+TEST_F (State, AUsersKitInUsePlaysAgainWithoutItsFile)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("ritmolux-state-kits-" + juce::Uuid().toString());
+    juce::MemoryBlock saved;
+
+    {
+        UserFolders::ScopedDataFolder data (folder);
+        engine.applyKitMenuChoice (13);
+        engine.setTrackSound (5, "Campana");
+        ASSERT_TRUE (engine.saveUserKit ("Terreiro").wasOk());
+        saved = saveOf (engine);
+    }
+
+    const auto names = engine.instrumentNames;
+    ASSERT_TRUE (folder.deleteRecursively());
+
+    MultiOutSynth other;
+    other.prepareToPlay (44100.0, 512);
+    restore (other, saved);
+
+    EXPECT_EQ (other.kitNumber.load(), Catalogue::userKitEntry);
+    EXPECT_EQ (other.instrumentNames, names);
+    EXPECT_EQ (other.kitNameLabel.getText(), "Terreiro");
+    EXPECT_EQ (other.styleLabel.getText(), Catalogue::describe (13).style);
+    EXPECT_EQ (other.kitIdLabel.getText(), "My kit");
+    EXPECT_EQ (saveOf (other), saved);
+    expectEngineWorks (other);
+
+    // A sound of the kit that this program does not have: the first kit's
+    // sound of that track.
+    restore (other, savedWith (other, { { "mykit2", "Gongue" } }));
+    EXPECT_EQ (other.instrumentNames[2], "Tamb");
+    EXPECT_EQ (other.instrumentNames[5], "Campana");
+
+    // Without a usable name the state names no kit: the entry loaded stays.
+    other.getDloops();
+
+    for (const auto& name : { juce::String(), juce::String ("Bad\nname"), juce::String::repeatedString ("x", 49) })
+    {
+        auto xml = xmlOf (saved);
+        xml->setAttribute ("mykit", name);
+        restore (other, blobOf (*xml));
+        EXPECT_EQ (other.kitNumber.load(), Catalogue::loopSetEntry) << name;
+    }
+
+    restore (other, savedWithout (other, "mykit"));
+    EXPECT_EQ (other.kitNumber.load(), Catalogue::loopSetEntry);
 }
 
 TEST_F (State, UnknownAttributesAndParametersSurviveRestoreThenSave)
@@ -724,6 +836,18 @@ TEST_F (State, BinaryAttributesAreKeptOnlyWhenTheirSizeMatchesTheirData)
         EXPECT_EQ (saved->hasAttribute ("base64:blob"), kept);
         expectEngineWorks (engine);
     }
+}
+
+TEST (StateChecks, NamesAreShortTextsWithoutControlCharacters)
+{
+    using SavedStateChecks::parseName;
+
+    EXPECT_EQ (parseName ("  Bloco  ", 8), juce::String ("Bloco"));
+    EXPECT_EQ (parseName (juce::String::fromUTF8 ("Maracatu na\xc3\xa7\xc3\xa3o"), 16), juce::String::fromUTF8 ("Maracatu na\xc3\xa7\xc3\xa3o"));
+    EXPECT_EQ (parseName ("12345678", 8), juce::String ("12345678"));
+
+    for (auto* text : { "", "   ", "123456789", "a\tb", "a\nb", "\x7f", "\xc2\x85" })
+        EXPECT_FALSE (parseName (juce::String::fromUTF8 (text), 8).has_value()) << text;
 }
 
 TEST (StateChecks, ParseOnlyPlainNumbers)
