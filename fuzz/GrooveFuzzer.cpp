@@ -14,6 +14,8 @@
 #include "engine/LoopSetRenderer.h"
 #include "FuzzSupport.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

@@ -90,6 +90,13 @@ namespace
                 ++line;
                 column = 0;
             }
+            else if (b == '\r' && (i + 1 == size || bytes[i + 1] != '\n'))
+            {
+                // Lines end in a line feed (a carriage return before it is
+                // dropped); a lone one would make editors and this reader
+                // count lines differently.
+                return Error { line, column, "the file has a carriage return without a line feed: save it with Unix or Windows line ends" };
+            }
             else if ((b < 0x20 && b != '\t' && b != '\r') || b == 0x7f)
             {
                 return Error { line, column, "the file is not text: it holds the control character 0x"
@@ -241,7 +248,14 @@ namespace
             score.variation = variation;
             score.mixName = "Mix";
 
-            auto lines = juce::StringArray::fromLines (text);
+            // Split on line feeds alone, as the checks counted them.
+            juce::StringArray lines;
+            lines.addTokens (text, "\n", {});
+
+            for (auto& line : lines)
+                if (line.endsWithChar ('\r'))
+                    line = line.dropLastCharacters (1);
+
 
             for (int i = 0; i < lines.size(); ++i)
             {

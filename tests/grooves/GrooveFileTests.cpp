@@ -188,6 +188,7 @@ TEST (GrooveFile, RefusesWhatIsNotAReasonableTextFile)
         { std::string ("ritmolux-groove 1\nname x\0y\n", 27), 2, 7, "control character 0x00" },
         { "ritmolux-groove 1\n" + std::string ((size_t) GrooveFile::maxLineChars + 1, '#') + "\n", 2, 1001, "longer than 1000" },
         { std::string ((size_t) GrooveFile::maxBytes + 1, '\n'), 0, 0, "at most 64 KiB" },
+        { "ritmolux-groove 1\r\nname x\rtempo 90\r\n", 2, 7, "carriage return without a line feed" },
     };
 
     for (const auto& c : cases)
