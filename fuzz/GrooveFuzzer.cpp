@@ -75,7 +75,20 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
         require (result.error.line >= 0 && result.error.column >= 0, "a negative place");
         const auto lines = 1 + (int) std::count (data, data + size, (std::uint8_t) '\n');
         require (result.error.line <= lines, "a line past the end of the file");
-        require (result.error.column <= GrooveFile::maxLineChars + 1, "a column past the longest line");
+
+        if (result.error.line > 0)
+        {
+            // The column lies on its line (counted in bytes here, which are
+            // at least as many as its characters), or just past its end.
+            const auto* start = data;
+
+            for (int l = 1; l < result.error.line; ++l)
+                start = std::find (start, data + size, (std::uint8_t) '\n') + 1;
+
+            const auto lineBytes = (int) (std::find (start, data + size, (std::uint8_t) '\n') - start);
+            require (result.error.column >= 1 && result.error.column <= lineBytes + 1, "a column past the end of its line");
+        }
+
         return 0;
     }
 
