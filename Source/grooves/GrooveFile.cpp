@@ -193,13 +193,18 @@ namespace
         if (digits == 0 || dots > 1)
             return std::nullopt;
 
-        return text.getDoubleValue();
+        // "-0" is zero, written back as "0".
+        const auto value = text.getDoubleValue();
+        return value == 0.0 ? 0.0 : value;
     }
 
     /** The shortest decimal text that reads back as exactly this value. */
     template <typename Number>
     juce::String shortestText (Number value)
     {
+        if (value == 0)
+            return "0";
+
         for (int decimals = 0; decimals < 17; ++decimals)
         {
             const auto text = juce::String ((double) value, decimals);

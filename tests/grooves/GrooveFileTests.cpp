@@ -84,6 +84,26 @@ TEST (GrooveFile, EveryBuiltInSetWrittenOutAndReadBackRendersTheSameAudio)
     }
 }
 
+TEST (GrooveFile, WritesNumbersTheShortestWayThatReadsBackExactly)
+{
+    auto score = *parseText (sambaText).score;
+    score.parts[0].voices[0].pan = -0.0f;
+    score.parts[0].voices[0].gainDb = -7.3f;
+    score.parts[0].pocketMs = 2.5f;
+    score.bpm = 101.25;
+
+    const auto text = GrooveFile::write (score);
+    EXPECT_TRUE (text.contains ("level -7.3 ")) << text;
+    EXPECT_TRUE (text.contains ("pan 0 ")) << text;
+    EXPECT_TRUE (text.contains ("pocket 2.5\n")) << text;
+    EXPECT_TRUE (text.contains ("tempo 101.25\n")) << text;
+
+    const auto back = GrooveFile::parse (text);
+    ASSERT_TRUE (back.ok());
+    EXPECT_EQ (back.score->parts[0].voices[0].gainDb, -7.3f);
+    EXPECT_EQ (GrooveFile::write (*back.score), text);
+}
+
 TEST (GrooveFile, AFileThatNamesNoVariationTakesItFromItsContent)
 {
     const auto a = parseText (sambaText);
