@@ -523,8 +523,10 @@ juce::String renderUsage()
 
 Usage: ritmolux-render -o FILE.wav [options]
        ritmolux-render --export-midi FILE.mid --entry ID [options]
+       ritmolux-render --export-groove FILE.groove --entry ID
 
-  -o, --output FILE       WAV file to write (required); - writes to standard output
+  -o, --output FILE       WAV file to write (required unless only a MIDI or groove file is
+                          written); - writes to standard output
   --entry ID              catalogue entry: a menu id 1-60 (kits 1-24, loop sets 25-60),
                           "kit" (Samba 1) or "loops" (Muz 103, the default)
   --groove FILE           render a groove file (a loop set of your own) instead of an entry

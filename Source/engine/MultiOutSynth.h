@@ -202,8 +202,9 @@ public:
     /** The groove loaded as userGrooveEntry, or nullptr. Message thread. */
     const Catalogue::GrooveScore* getUserGroove() const noexcept { return userGroove.get(); }
 
-    /** Says what is wrong with a groove file the user picked: a message box
-        by default; tests put their own here. The last one is kept. */
+    /** Says what went wrong with the user's grooves (a file that does not
+        read, a copy that could not be written): a message box by default;
+        tests put their own here. The last one is kept. */
     std::function<void (const juce::String&)> showGrooveProblem;
     juce::String lastGrooveProblem;
     //==============================================================================
@@ -520,7 +521,7 @@ public:
 private:
     std::unique_ptr<Catalogue::GrooveScore> userGroove;
     int loopCycleBytes() const noexcept;
-    void reportGrooveProblem (const juce::String&);
+    void reportGrooveProblem (const juce::String& title, const juce::String& problem);
     /** kits() for Catalogue::userKitEntry: the eight sounds of userKit. */
     void loadUserKit();
     /** Puts the sounds the user chose on the tracks' names. */

@@ -229,14 +229,14 @@ juce::File MultiOutSynth::copyLoopSetToMyGrooves()
     return file.replaceWithText (GrooveFile::write (*loadedGroove)) ? file : juce::File();
 }
 
-void MultiOutSynth::reportGrooveProblem (const juce::String& problem)
+void MultiOutSynth::reportGrooveProblem (const juce::String& title, const juce::String& problem)
 {
     lastGrooveProblem = problem;
 
     if (showGrooveProblem != nullptr)
         showGrooveProblem (problem);
     else
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "This groove file does not read", problem);
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, problem);
 }
 
 void MultiOutSynth::renderScoredTracks (const Catalogue::GrooveScore& groove, float feelPercent)
@@ -452,7 +452,7 @@ void MultiOutSynth::applyLoopMenuChoice (int chosenId)
         const auto file = copyLoopSetToMyGrooves();
 
         if (file == juce::File())
-            reportGrooveProblem ("The loop set could not be written into " + UserFolders::grooveFolder().getFullPathName());
+            reportGrooveProblem ("The loop set could not be copied", "It could not be written into " + UserFolders::grooveFolder().getFullPathName());
 
         return;
     }
@@ -466,7 +466,7 @@ void MultiOutSynth::applyLoopMenuChoice (int chosenId)
         if (item.result.ok())
             loadUserGroove (*item.result.score);
         else
-            reportGrooveProblem (item.problem());
+            reportGrooveProblem ("This groove file does not read", item.problem());
 
         return;
     }
