@@ -164,7 +164,4 @@ void MultiOutSynth::readUserKits()
     auto listing = UserKits::readFolder (UserFolders::kitFolder());
     userKits = std::move (listing.kits);
     userKitProblems = listing.problems;
-
-    for (const auto& problem : userKitProblems)
-        DBG ("Kit file skipped: " << problem);
 }
