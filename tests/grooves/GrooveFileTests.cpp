@@ -239,6 +239,22 @@ TEST (GrooveFile, HoldsAtMostTheStrokesThatLoadInABuiltInSetsTime)
     EXPECT_EQ (result.error.column, 13);
 }
 
+TEST (GrooveFile, TheUsersGuideExampleReadsAndPlays)
+{
+    // The one complete example of the format, as the guide prints it.
+    const auto guide = juce::File (RITMOLUX_README).loadFileAsString();
+    const auto start = guide.indexOf ("```\n# Lines starting with # are comments.");
+    ASSERT_GE (start, 0);
+    const auto body = guide.substring (start + 4);
+    const auto example = body.substring (0, body.indexOf ("```"));
+
+    const auto result = GrooveFile::parse (example);
+    ASSERT_TRUE (result.ok()) << result.error.describe ("README.md example");
+    EXPECT_EQ (result.score->name, "Bloco da Rua");
+    EXPECT_EQ (result.score->parts.size(), 3u);
+    EXPECT_FALSE (LoopSetRenderer::schedule (*result.score).empty());
+}
+
 TEST (GrooveFile, ErrorsReadAsCompilersWriteThem)
 {
     EXPECT_EQ ((GrooveFile::Error { 3, 7, "bad" }).describe ("a.groove"), "a.groove:3:7: bad");
