@@ -569,10 +569,6 @@ private:
         by refreshHostTempo on the audio thread only. */
     double lastReportedHostBpm = 120.0;
 
-    /** Audio thread: a tempo it took still waits for its shifter to be
-        built (another thread held the pitch corrector at that moment). */
-    bool shifterStillWanted = false;
-
     /** Set by the audio thread when it took a host tempo, for the message
         thread to show it. */
     std::atomic<bool> tempoToShow { false };

@@ -183,7 +183,7 @@ void MultiOutSynth::takeHostTempoInThisBlock()
 {
     // In real time the audio thread must not build a shifter (SoundTouch
     // allocates); the message thread's timer takes the tempo there.
-    if (! isNonRealtime() || ! (shifterStillWanted || hostTempoDiffersFromPlaying()))
+    if (! isNonRealtime() || ! hostTempoDiffersFromPlaying())
         return;
 
     // Never waits. Whoever holds the lock is setting a tempo or preparing us
@@ -206,14 +206,10 @@ void MultiOutSynth::takeHostTempoInThisBlock()
         stretchRatio = ratio;
         loopLength = computeLoopLength (loopSourceBytes.load(), ratio, sampleRateRatio.load());
         playingBpm = bpm;
-        shifterStillWanted = true;
     }
 
-    // Should the corrector's timer hold it, that timer is building this very
-    // shifter or has nothing to do: the next block asks again.
-    if (pitchCorrector.requestRatioHere (stretchRatio.load()))
-    {
-        shifterStillWanted = false;
-        tempoToShow = true;
-    }
+    // The shifter for the ratio this block plays at is in place before the
+    // block plays (the corrector's timer may be building it: this waits).
+    pitchCorrector.requestRatioHere (stretchRatio.load());
+    tempoToShow = true;
 }

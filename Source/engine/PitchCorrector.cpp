@@ -116,15 +116,14 @@ void PitchCorrector::requestRatio (double ratio)
     buildIfNeeded (ratio);
 }
 
-bool PitchCorrector::requestRatioHere (double ratio)
+void PitchCorrector::requestRatioHere (double ratio)
 {
-    const juce::ScopedTryLock sl (builderLock);
-
-    if (! sl.isLocked())
-        return false;
-
+    // Waits: a render that is not real-time has no deadline, and a block that
+    // went on without the shifter would write silence into the file. The
+    // other holders of the lock only build or hand over shifters, never
+    // waiting on anything themselves.
+    const juce::ScopedLock sl (builderLock);
     buildIfNeeded (ratio);
-    return true;
 }
 
 void PitchCorrector::buildIfNeeded (double ratio)

@@ -56,10 +56,12 @@ public:
     /** Audio thread, in a render that need not keep time (the host has said
         it is not real-time): the same as requestRatio(), built right here so
         that the next process() call can already use it. Allocates when it
-        builds. Never waits: returns false, having done nothing, while a
-        builder on another thread holds the corrector (try again at the next
-        block; that builder may well be making this very shifter). */
-    bool requestRatioHere (double ratio);
+        builds, and waits while a builder on another thread holds the
+        corrector (nothing waits for an offline block). */
+    void requestRatioHere (double ratio);
+
+    /** The lock the builders hold, for a test that stands in for one. */
+    juce::CriticalSection& getBuilderLock() noexcept { return builderLock; }
 
     /** Audio thread: corrects numSamples frames (at most the prepared block
         size) of the left and right channel in place for the given ratio.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "AudioTestSupport.h"
 
 #include <SoundTouch.h>
@@ -547,6 +551,38 @@ namespace
 
         return onsets;
     }
+}
+
+TEST (Tempo, AnExportWaitsForTheShifterABuilderIsHoldingRatherThanWriteAGap)
+{
+    HostedEngine host (juce::AudioProcessor::wrapperType_VST3, 140.0);
+    auto& engine = host.engine;
+    engine.setNonRealtime (true);
+    engine.syncEnabled = true;
+    engine.syncOn();
+    processOneBlock (engine);
+    ASSERT_EQ (engine.pitchCorrector.getRatioInUse(), 103.0 / 140.0);
+
+    // The corrector's own timer (standing in: this thread) holds the builder
+    // when the block that reports the new tempo comes.
+    std::atomic<bool> holding { false };
+    std::thread builder ([&]
+    {
+        const juce::ScopedLock sl (engine.pitchCorrector.getBuilderLock());
+        holding = true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    });
+
+    while (! holding)
+        std::this_thread::yield();
+
+    host.head.bpm = 120.0;
+    processOneBlock (engine);
+    builder.join();
+
+    // That block already played the new ratio through its own shifter.
+    EXPECT_EQ (engine.stretchRatio.load(), 103.0 / 120.0);
+    EXPECT_EQ (engine.pitchCorrector.getRatioInUse(), 103.0 / 120.0);
 }
 
 TEST (Tempo, AnExportTakesAHostTempoChangeAtTheBlockThatReportsIt)
