@@ -44,9 +44,7 @@ namespace
         require (score.bars * 240.0 / score.bpm <= GrooveFile::maxCycleSeconds + 1.0e-9, "a loop longer than allowed");
         require (LoopSetRenderer::schedule (score).size() <= (size_t) GrooveFile::maxStrokes, "more strokes than allowed");
 
-        const void* data = nullptr;
-        int size = 0;
-        require (Catalogue::findInstrument (score.oneShot, data, size), "unknown one-shot accepted");
+        require (Catalogue::isInstrument (score.oneShot), "unknown one-shot accepted");
 
         for (auto& part : score.parts)
         {
@@ -55,7 +53,7 @@ namespace
 
             for (auto& voice : part.voices)
             {
-                require (Catalogue::findInstrument (voice.instrument, data, size), "unknown instrument accepted");
+                require (Catalogue::isInstrument (voice.instrument), "unknown instrument accepted");
                 require (LoopSetRenderer::stepsPerBar (voice.pattern, score.bars) != 0, "a pattern the renderer would skip");
                 require (std::isfinite (voice.gainDb) && std::abs (voice.pan) <= 1.0f, "level or pan");
             }

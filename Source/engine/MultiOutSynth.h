@@ -204,9 +204,8 @@ public:
 
     /** Says what went wrong with the user's grooves (a file that does not
         read, a copy that could not be written): a message box by default;
-        tests put their own here. The last one is kept. */
+        tests put their own here. */
     std::function<void (const juce::String&)> showGrooveProblem;
-    juce::String lastGrooveProblem;
     //==============================================================================
     // Kits of one's own (MultiOutSynthKits.cpp): any one-shot on any track of
     // a kit, and kits saved under a name of the user's.

@@ -231,8 +231,6 @@ juce::File MultiOutSynth::copyLoopSetToMyGrooves()
 
 void MultiOutSynth::reportGrooveProblem (const juce::String& title, const juce::String& problem)
 {
-    lastGrooveProblem = problem;
-
     if (showGrooveProblem != nullptr)
         showGrooveProblem (problem);
     else
@@ -404,6 +402,10 @@ void MultiOutSynth::rebuildMenus()
 
     if (items.empty())
         mine.addItem (-1, "No groove files yet", false);
+
+    if (userGrooves.getNumLeftOut() > 0)
+        mine.addItem (-1, "(" + juce::String (userGrooves.getNumLeftOut()) + " more files left out: "
+                            + juce::String (UserGrooves::maxFiles) + " are listed)", false);
 
     mine.addSeparator();
     mine.addItem (copyLoopSetMenuId, "Copy this loop set to my grooves", loadedGroove != nullptr);

@@ -2,6 +2,7 @@
 
 #include "grooves/GrooveFile.h"
 #include "engine/GrooveFeel.h"
+#include "state/SavedStateChecks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,30 +59,12 @@ namespace
         {
             const auto b = bytes[i];
             size_t length = 1;
-            juce::uint32 codePoint = b;
 
             if (b >= 0x80)
             {
-                if ((b & 0xe0) == 0xc0)      { length = 2; codePoint = b & 0x1fu; }
-                else if ((b & 0xf0) == 0xe0) { length = 3; codePoint = b & 0x0fu; }
-                else if ((b & 0xf8) == 0xf0) { length = 4; codePoint = b & 0x07u; }
-                else length = 0;
+                length = (size_t) SavedStateChecks::utf8CharLength (bytes + i, size - i);
 
-                bool valid = length > 0 && i + length <= size;
-
-                for (size_t k = 1; valid && k < length; ++k)
-                {
-                    valid = (bytes[i + k] & 0xc0) == 0x80;
-                    codePoint = (codePoint << 6) | (bytes[i + k] & 0x3fu);
-                }
-
-                // Overlong forms, surrogates and values past Unicode are not
-                // UTF-8 either.
-                static constexpr juce::uint32 smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
-                valid = valid && codePoint >= smallest[length] && codePoint <= 0x10ffff
-                     && ! (codePoint >= 0xd800 && codePoint <= 0xdfff);
-
-                if (! valid)
+                if (length == 0)
                     return Error { line, column, "the file is not UTF-8 text (byte 0x"
                                                      + juce::String::toHexString ((int) b).toUpperCase() + ")" };
             }
@@ -169,33 +152,21 @@ namespace
         return std::nullopt;
     }
 
-    /** A plain decimal number ("-4", "0.25", "+3."), read the same way in
-        every locale; anything else (exponents, "nan", "1,5") is refused. */
+    /** A plain decimal number ("-4", "0.25"), read the same way in every
+        locale: the saved state's strict reading, without its exponents and
+        spaces, which nobody writes in a groove ("1e2" is refused). */
     std::optional<double> parseDecimal (const juce::String& text)
     {
-        if (text.isEmpty() || text.length() > 24)
+        if (text.containsAnyOf ("eE \t"))
             return std::nullopt;
 
-        int digits = 0, dots = 0;
-
-        for (int i = 0; i < text.length(); ++i)
-        {
-            const auto c = text[i];
-
-            if (c >= '0' && c <= '9')
-                ++digits;
-            else if (c == '.')
-                ++dots;
-            else if (! ((c == '-' || c == '+') && i == 0))
-                return std::nullopt;
-        }
-
-        if (digits == 0 || dots > 1)
-            return std::nullopt;
+        const auto value = SavedStateChecks::parseNumber (text);
 
         // "-0" is zero, written back as "0".
-        const auto value = text.getDoubleValue();
-        return value == 0.0 ? 0.0 : value;
+        if (value.has_value() && *value == 0.0)
+            return 0.0;
+
+        return value;
     }
 
     /** The shortest decimal text that reads back as exactly this value. */
@@ -689,10 +660,7 @@ namespace
 
         static std::optional<Error> checkInstrument (const Line& line, const Token& token)
         {
-            const void* data = nullptr;
-            int size = 0;
-
-            if (token.quoted || ! Catalogue::findInstrument (token.text, data, size))
+            if (token.quoted || ! Catalogue::isInstrument (token.text))
                 return Error { line.number, token.column, "unknown instrument \"" + token.text.substring (0, 40) + "\""
                                                               + instrumentHint (token.text) };
 

@@ -14,54 +14,6 @@ namespace
     constexpr juce::uint32 xmlMagic = 0x21324356;
     constexpr int headerBytes = 8;
 
-    bool isStrictUtf8WithoutZeros (const juce::uint8* text, size_t size) noexcept
-    {
-        size_t i = 0;
-
-        while (i < size)
-        {
-            const auto lead = text[i];
-
-            if (lead == 0)
-                return false;
-
-            if (lead < 0x80)
-            {
-                ++i;
-                continue;
-            }
-
-            size_t extra = 0;
-            juce::uint32 codePoint = 0, smallest = 0;
-
-            if ((lead & 0xe0) == 0xc0)      { extra = 1; codePoint = lead & 0x1fu; smallest = 0x80; }
-            else if ((lead & 0xf0) == 0xe0) { extra = 2; codePoint = lead & 0x0fu; smallest = 0x800; }
-            else if ((lead & 0xf8) == 0xf0) { extra = 3; codePoint = lead & 0x07u; smallest = 0x10000; }
-            else                            return false;
-
-            if (size - i <= extra)
-                return false; // a character cut off by the end of the text
-
-            for (size_t k = 1; k <= extra; ++k)
-            {
-                const auto next = text[i + k];
-
-                if ((next & 0xc0) != 0x80)
-                    return false;
-
-                codePoint = (codePoint << 6) | (next & 0x3fu);
-            }
-
-            // Overlong forms, UTF-16 surrogates and values past Unicode's end
-            // are not characters.
-            if (codePoint < smallest || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
-                return false;
-
-            i += extra + 1;
-        }
-
-        return true;
-    }
 
     /** Walks the text the way JUCE's XmlDocument would, accepting only the
         plain subset described at isReadableBlob(). It never recurses, so a
@@ -415,6 +367,60 @@ bool SavedStateChecks::isReadableBlob (const void* data, int sizeInBytes)
         return false;
 
     return XmlSubsetScanner (std::string_view (reinterpret_cast<const char*> (text), (size_t) length)).scan();
+}
+
+int SavedStateChecks::utf8CharLength (const juce::uint8* text, size_t available) noexcept
+{
+    if (available == 0)
+        return 0;
+
+    const auto lead = text[0];
+
+    if (lead < 0x80)
+        return 1;
+
+    size_t extra = 0;
+    juce::uint32 codePoint = 0, smallest = 0;
+
+    if ((lead & 0xe0) == 0xc0)      { extra = 1; codePoint = lead & 0x1fu; smallest = 0x80; }
+    else if ((lead & 0xf0) == 0xe0) { extra = 2; codePoint = lead & 0x0fu; smallest = 0x800; }
+    else if ((lead & 0xf8) == 0xf0) { extra = 3; codePoint = lead & 0x07u; smallest = 0x10000; }
+    else                            return 0;
+
+    if (available <= extra)
+        return 0; // a character cut off by the end of the text
+
+    for (size_t k = 1; k <= extra; ++k)
+    {
+        const auto next = text[k];
+
+        if ((next & 0xc0) != 0x80)
+            return 0;
+
+        codePoint = (codePoint << 6) | (next & 0x3fu);
+    }
+
+    // Overlong forms, UTF-16 surrogates and values past Unicode's end are not
+    // characters.
+    if (codePoint < smallest || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+        return 0;
+
+    return (int) extra + 1;
+}
+
+bool SavedStateChecks::isStrictUtf8WithoutZeros (const juce::uint8* text, size_t size) noexcept
+{
+    for (size_t i = 0; i < size;)
+    {
+        const auto length = utf8CharLength (text + i, size - i);
+
+        if (length == 0 || text[i] == 0)
+            return false;
+
+        i += (size_t) length;
+    }
+
+    return true;
 }
 
 std::optional<juce::int64> SavedStateChecks::parseInteger (const juce::String& text)

@@ -37,6 +37,14 @@ namespace SavedStateChecks
     */
     bool isReadableBlob (const void* data, int sizeInBytes);
 
+    /** The bytes of the UTF-8 character at the start of `text` (1 to 4), or
+        0 where none starts: a stray or cut-off byte, an overlong form, a
+        UTF-16 surrogate or a value past Unicode's end. */
+    int utf8CharLength (const juce::uint8* text, size_t available) noexcept;
+
+    /** True when the whole text is such characters, none of them a zero byte. */
+    bool isStrictUtf8WithoutZeros (const juce::uint8* text, size_t size) noexcept;
+
     /** An integer written as an optional minus sign and 1 to 18 decimal
         digits (surrounding spaces allowed); nothing for any other text. */
     std::optional<juce::int64> parseInteger (const juce::String& text);

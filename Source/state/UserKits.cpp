@@ -146,7 +146,7 @@ UserKits::Reading UserKits::readFile (const juce::File& file)
         size -= 3;
     }
 
-    if (size == 0 || std::memchr (data, 0, size) != nullptr || ! juce::CharPointer_UTF8::isValidString (data, (int) size))
+    if (size == 0 || ! SavedStateChecks::isStrictUtf8WithoutZeros (reinterpret_cast<const juce::uint8*> (data), size))
         return refused ("not a kit file");
 
     return fromText (juce::String::fromUTF8 (data, (int) size));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -252,4 +253,18 @@ TEST_F (UserGrooveFixture, AFileChangedSinceTheLastReadingIsReadAgain)
 
     file.deleteFile();
     EXPECT_EQ (myGrooves()[0], std::make_pair (-1, juce::String ("No groove files yet")));
+}
+
+TEST_F (UserGrooveFixture, AFolderOfMoreFilesThanTheMenuListsSaysHowManyAreLeftOut)
+{
+    for (int i = 0; i < UserGrooves::maxFiles + 2; ++i)
+        writeGroove ("g" + juce::String (i).paddedLeft ('0', 4) + ".groove", goodGroove);
+
+    const auto items = myGrooves();
+    const auto listed = std::count_if (items.begin(), items.end(), [] (const auto& item)
+                                       { return item.first >= MultiOutSynth::firstUserGrooveMenuId && item.first < MultiOutSynth::copyLoopSetMenuId; });
+
+    EXPECT_EQ (listed, UserGrooves::maxFiles);
+    EXPECT_TRUE (std::any_of (items.begin(), items.end(), [] (const auto& item)
+                              { return item.second == "(2 more files left out: 500 are listed)"; }));
 }
