@@ -147,8 +147,8 @@ public:
         SYNC follows it. */
     void applyRecordedTempo();
 
-    /** Message thread: takes a changed host tempo while SYNC is on, and shows
-        a tempo the audio thread took itself. Called by the housekeeping timer. */
+    /** Message thread: shows a host tempo the audio thread took under SYNC.
+        Called by the housekeeping timer. */
     void followHostTempo();
 
     // Catalogue.
@@ -500,9 +500,9 @@ public:
     std::array<std::atomic<juce::uint8>, numTracks> trackActivity {};
     std::array<std::atomic<bool>, numTracks> trackSounding {};
 
-    /** Hands pitch shifters for new tempo ratios to the audio thread; manages
+    /** Restores the pitch of the mix at whatever tempo ratio plays; manages
         soundTouch and stretchBuffer. */
-    PitchCorrector pitchCorrector { soundTouch, stretchBuffer, stretchRatio };
+    PitchCorrector pitchCorrector { soundTouch, stretchBuffer };
 
     /** Working MIDI of the callback, reserved in prepareToPlay so that the
         callback never allocates: the host block's events plus the keyboard's,
@@ -515,7 +515,7 @@ public:
     /** Whether SYNC follows a host's tempo: switched on, in a plug-in (the
         standalone program has no host tempo). The tempo buttons are locked
         while it does. */
-    bool isFollowingHost() const;
+    bool isFollowingHost() const noexcept;
 
 private:
     std::unique_ptr<Catalogue::GrooveScore> userGroove;
@@ -551,18 +551,16 @@ private:
     std::atomic<bool> stopLost { false };
     void refreshHostTempo();
 
-    /** Audio thread, in a render that is not real-time: a changed host tempo
-        that SYNC follows takes effect at the start of this block, ratio,
-        loop length and shifter together. */
-    void takeHostTempoInThisBlock();
+    /** Audio thread: under SYNC, the host's tempo takes effect at the start
+        of the block that reports it, ratio and loop length together, and
+        whatever the message thread set meanwhile is brought in line with
+        it. Never locks, allocates or waits. */
+    void takeHostTempoInThisBlock() noexcept;
 
-    /** Message thread: shows the tempo the audio thread took and tells the
-        host the latency of its shifter. */
+    /** Message thread: shows the tempo the audio thread took. */
     void showTempoTakenByAudioThread();
     void stepTempo (int steps);
-    /** SYNC follows a host that reported a tempo other than the one playing. */
-    bool hostTempoDiffersFromPlaying() const;
-    double hostTempoToFollow() const;
+    double hostTempoToFollow() const noexcept;
 
     /** The tempo a host reported last, 120 until one does; written and read
         by refreshHostTempo on the audio thread only. */
@@ -577,10 +575,10 @@ private:
         told to the host): prepareToPlay, on whatever thread the host
         prepares us, and applyTempo on the message thread. Without it one
         could compute from the other's old rate or ratio and write last, or
-        both write the host's latency at once. The audio callback never waits
-        for it: in a render that is not real-time it tries to take it to set a
-        host tempo itself, and leaves that to the message thread (or to its
-        next block) when it is held. */
+        both write the host's latency at once. The audio callback never takes
+        it: under SYNC it derives ratio and loop length from the atomics at
+        every block (takeHostTempoInThisBlock), so a value written from a
+        stale view is put right within a block. */
     juce::CriticalSection rateAndTempoLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiOutSynth)

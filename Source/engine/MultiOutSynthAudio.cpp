@@ -103,6 +103,14 @@ void MultiOutSynth::processSlice (juce::AudioBuffer<float>& buffer, int startSam
     inputs.kitNumber = kitNumber.load();
     inputs.loopLength = loopLength.load();
 
+    // A ratio that is no ratio at all plays as recorded.
+    auto ratio = stretchRatio.load();
+
+    if (! (ratio > 0.0 && std::isfinite (ratio)))
+        ratio = 1.0;
+
+    inputs.tempoRatio = ratio;
+
     const auto bars = loopBars.load();
 
     switch ((Quantise) quantise.load())
@@ -121,20 +129,13 @@ void MultiOutSynth::processSlice (juce::AudioBuffer<float>& buffer, int startSam
         trackActivity[i] = (juce::uint8) triggerStage.getActivity ((int) i);
 
     // A new tempo ratio takes effect from this slice on, with the loop length
-    // read above: the tracks play at its rate before they render (a changed
-    // rate silences the sounding voices: a tempo change cuts the loops until
-    // their next strike, and a strike in this slice plays at the new rate),
-    // and the pitch corrector below uses its shifter. A ratio that is no
-    // ratio at all plays as recorded.
-    auto ratio = stretchRatio.load();
-
-    if (! (ratio > 0.0 && std::isfinite (ratio)))
-        ratio = 1.0;
-
+    // read above: the sounding voices go on at its rate (a ramp plays on
+    // without a break), strikes in this slice start at it, and the pitch
+    // corrector below follows it.
     const auto playbackRate = sampleRate.load() * ratio;
 
     for (auto& synth : synths)
-        synth.setCurrentPlaybackSampleRate (playbackRate);
+        synth.followPlaybackRate (playbackRate);
 
     // The mix is built in channels 0 and 1 of the output, or, when the output
     // has fewer channels, in mixBuffer first.
@@ -193,7 +194,9 @@ void MultiOutSynth::processSlice (juce::AudioBuffer<float>& buffer, int startSam
     for (const auto index : dryTrackIndices)
         mixTrack (index, renderTrack (index));
 
-    pitchCorrector.process (mix.getWritePointer (0), mix.getWritePointer (1), numSamples, ratio);
+    // Under SYNC the corrector keeps running at the recorded tempo too: a
+    // host's ramp through it must not switch it off and on (a gap each time).
+    pitchCorrector.process (mix.getWritePointer (0), mix.getWritePointer (1), numSamples, ratio, isFollowingHost());
 
     if (buffer.getNumChannels() == 1)
     {

@@ -1,18 +1,17 @@
 // Tempo steps and host sync.
 //
 // The tempo changes the rate at which every track plays (duration and pitch
-// together); the pitch corrector then restores the pitch of the mix. Every
-// tempo change goes through applyTempo(), which builds the new ratio's
-// shifter on the message thread before the audio thread can see the ratio,
-// and keeps the label, the step offset and the loop length with it.
+// together); the pitch corrector then restores the pitch of the mix. Both
+// follow a new ratio from one block to the next: the sounding voices carry
+// on at the new rate and the corrector only changes SoundTouch's tempo, so
+// a tempo change never cuts the loops, and a host's tempo ramp plays on
+// smoothly. Every tempo the message thread sets goes through applyTempo(),
+// which keeps the label, the step offset, the loop length and the latency
+// together.
 //
-// The one exception is a host tempo that SYNC follows in a render that is not
-// real-time (an export): there the audio thread may take its time, so it
-// sets the new ratio, loop length and shifter itself at the start of the
-// first block that reports the tempo, instead of playing on at the old one
-// until the message thread comes round (an export runs far faster than the
-// message thread's timer). The message thread then shows the tempo and tells
-// the host the new latency.
+// Under SYNC the audio thread takes the host's tempo itself, at the start
+// of the block that reports it (live or in an export alike); the message
+// thread then only shows it.
 
 #include "engine/MultiOutSynth.h"
 #include "state/SavedStateChecks.h"
@@ -43,9 +42,8 @@ void MultiOutSynth::applyTempo (double bpm, int stepOffset)
         // (not in real time) the audio thread taking a host tempo.
         const juce::ScopedLock sl (rateAndTempoLock);
 
-        pitchCorrector.requestRatio (ratio);
         stretchRatio = ratio;
-        setLatencySamples (pitchCorrector.getLatencyFor (ratio));
+        setLatencySamples (pitchCorrector.getLatencyFor (ratio, isFollowingHost()));
 
         loopSourceBytes = loopCycleBytes();
         loopLength = computeLoopLength (loopSourceBytes.load(), ratio, sampleRateRatio.load());
@@ -108,12 +106,12 @@ void MultiOutSynth::stepTempo (int steps)
     applyTempo (nextBpm, bpmOffset + steps);
 }
 
-bool MultiOutSynth::isFollowingHost() const
+bool MultiOutSynth::isFollowingHost() const noexcept
 {
     return syncEnabled.load() && wrapperType != wrapperType_Standalone;
 }
 
-double MultiOutSynth::hostTempoToFollow() const
+double MultiOutSynth::hostTempoToFollow() const noexcept
 {
     const auto reported = hostBpm.load();
 
@@ -142,74 +140,41 @@ void MultiOutSynth::syncOff()
     applyTempo (nativeBpm, 0);
 }
 
-bool MultiOutSynth::hostTempoDiffersFromPlaying() const
-{
-    return isFollowingHost() && hostTempoReported.load()
-            && std::abs (hostTempoToFollow() - playingBpm.load()) > hostTempoTolerance;
-}
-
 void MultiOutSynth::followHostTempo()
 {
+    // The audio thread took a host tempo: the panel shows it.
     if (tempoToShow.exchange (false))
         showTempoTakenByAudioThread();
-
-    // The audio thread reads the host's tempo at every block; the new ratio
-    // reaches it at the start of a block, with its shifter ready.
-    if (! hostTempoDiffersFromPlaying())
-        return;
-
-    // Decided again under the lock: in a render that is not real-time the
-    // audio thread may just have taken this tempo, or a newer one, itself.
-    const juce::ScopedLock sl (rateAndTempoLock);
-
-    if (hostTempoDiffersFromPlaying())
-        applyTempo (hostTempoToFollow(), bpmOffset);
 }
 
 void MultiOutSynth::showTempoTakenByAudioThread()
 {
-    double bpm = 0.0;
-
-    {
-        const juce::ScopedLock sl (rateAndTempoLock);
-        bpm = playingBpm.load();
-        setLatencySamples (pitchCorrector.getLatencyFor (stretchRatio.load()));
-    }
-
-    bpmLabel.setText (juce::String (bpm), juce::dontSendNotification);
+    bpmLabel.setText (juce::String (playingBpm.load()), juce::dontSendNotification);
 }
 
-void MultiOutSynth::takeHostTempoInThisBlock()
+void MultiOutSynth::takeHostTempoInThisBlock() noexcept
 {
-    // In real time the audio thread must not build a shifter (SoundTouch
-    // allocates); the message thread's timer takes the tempo there.
-    if (! isNonRealtime() || ! hostTempoDiffersFromPlaying())
+    if (! isFollowingHost() || ! hostTempoReported.load())
         return;
 
-    // Never waits. Whoever holds the lock is setting a tempo or preparing us
-    // right now: this block plays at the tempo it finds, the next one looks
-    // again.
-    const juce::ScopedTryLock sl (rateAndTempoLock);
+    // A host's rounding is no change of tempo.
+    auto bpm = playingBpm.load();
+    const auto reported = hostTempoToFollow();
 
-    if (! sl.isLocked())
+    if (std::abs (reported - bpm) > hostTempoTolerance)
+        bpm = reported;
+
+    // Derived afresh from what is loaded at every block: should the message
+    // thread have written a ratio or loop length from an older view (an
+    // entry loading while the host's tempo moves), this block puts it right.
+    const auto ratio = ratioForTempo (nativeBpm.load(), bpm);
+    const auto length = computeLoopLength (loopSourceBytes.load(), ratio, sampleRateRatio.load());
+
+    if (ratio == stretchRatio.load() && length == loopLength.load() && bpm == playingBpm.load())
         return;
 
-    // SYNC may have been switched off, or the tempo set, since the look above.
-    if (hostTempoDiffersFromPlaying())
-    {
-        const auto bpm = hostTempoToFollow();
-        const auto ratio = ratioForTempo (nativeBpm.load(), bpm);
-
-        // The ratio is stored before its shifter is asked for: the pitch
-        // corrector's own timer builds for the ratio it reads, so it must not
-        // be able to read the old one once the new one's shifter exists.
-        stretchRatio = ratio;
-        loopLength = computeLoopLength (loopSourceBytes.load(), ratio, sampleRateRatio.load());
-        playingBpm = bpm;
-    }
-
-    // The shifter for the ratio this block plays at is in place before the
-    // block plays (the corrector's timer may be building it: this waits).
-    pitchCorrector.requestRatioHere (stretchRatio.load());
+    stretchRatio = ratio;
+    loopLength = length;
+    playingBpm = bpm;
     tempoToShow = true;
 }

@@ -1,46 +1,46 @@
-// Pitch correction of the tempo-shifted mix, with every SoundTouch
-// reconfiguration kept off the audio thread.
+// Pitch correction of the tempo-shifted mix: resampled by the tempo ratio,
+// then brought back to length by SoundTouch's tempo change, which is the one
+// SoundTouch setting that can change on the audio thread without allocating.
 
 #include "engine/PitchCorrector.h"
 
 #include <SoundTouch.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
 {
-    // How often the message thread looks for a tempo ratio set by someone
-    // who did not ask for a shifter (a restored session, for instance).
-    constexpr int followIntervalMs = 50;
-
     // SoundTouch refuses rates above this. Its rate only sizes its time
     // windows (sequence, seek window, overlap) from milliseconds into
-    // frames; the pitch shift itself is a ratio of frames. So a faster device
-    // is served by telling it this rate: the windows get proportionally
-    // shorter in time, and the correction stays exact.
+    // frames; the tempo change itself is a ratio of frames. So a faster
+    // device is served by telling it this rate: the windows get
+    // proportionally shorter in time, and the correction stays exact.
     constexpr double highestShifterRate = 192000.0;
+
+    // The tempos (SoundTouch's: 1 / ratio) whose latency the reported one
+    // covers: from half to twice the recorded tempo, where every ramp a
+    // musician plays stays. Further out SoundTouch may want a little more,
+    // which then comes out as more silence at the start of a passage.
+    constexpr double coveredTempos[] = { 0.5, 1.0, 2.0 };
+
+    // The tempos run through once at prepare(), so that every internal
+    // buffer has grown to what the whole range needs and none grows later.
+    constexpr double warmUpTempos[] = { 1.0 / 8.0, 0.25, 0.5, 1.0, 2.0, 4.0, 8.0 };
+
+    // The resampler's input beyond one block: the three frames of history
+    // a cubic interpolation reads, and what a fractional position leaves.
+    constexpr int resamplerSlack = 16;
 }
 
 PitchCorrector::PitchCorrector (std::unique_ptr<soundtouch::SoundTouch>& shifterInUse,
-                                juce::Array<float>& interleavedFrames,
-                                const std::atomic<double>& ratioToFollow)
-    : shifter (shifterInUse), frames (interleavedFrames), followedRatio (ratioToFollow)
+                                juce::Array<float>& interleavedFrames)
+    : shifter (shifterInUse), frames (interleavedFrames)
 {
-    startTimer (followIntervalMs);
 }
 
-PitchCorrector::~PitchCorrector()
-{
-    stopTimer();
-    freeSlot (incoming);
-    freeSlot (retired);
-}
-
-void PitchCorrector::freeSlot (std::atomic<PreparedShifter*>& slot)
-{
-    std::unique_ptr<PreparedShifter> owned (slot.exchange (nullptr));
-}
+PitchCorrector::~PitchCorrector() = default;
 
 bool PitchCorrector::needsShifter (double ratio) noexcept
 {
@@ -48,200 +48,250 @@ bool PitchCorrector::needsShifter (double ratio) noexcept
 }
 
 //==============================================================================
-int PitchCorrector::configure (soundtouch::SoundTouch& target, double sampleRate, int maxBlockSize, double ratio)
+void PitchCorrector::Resampler::prepare (int maxInputFrames)
 {
-    target.setChannels (2);
-    target.setSampleRate ((unsigned int) juce::jlimit (1.0, highestShifterRate, sampleRate));
-    target.setPitch (ratio);
-
-    const auto latency = target.getSetting (SETTING_INITIAL_LATENCY);
-
-    // In use the shifter holds at most its latency plus one processing
-    // sequence plus one block. Pushing twice that through it once grows every
-    // internal buffer to a size it never has to exceed later.
-    const auto warmUpFrames = 2 * (latency + target.getSetting (SETTING_NOMINAL_OUTPUT_SEQUENCE) + maxBlockSize);
-    std::vector<float> silence (2 * (size_t) warmUpFrames, 0.0f);
-
-    target.putSamples (silence.data(), (unsigned int) warmUpFrames);
-
-    while (target.receiveSamples (silence.data(), (unsigned int) warmUpFrames) > 0) {}
-
-    target.clear();
-    return latency;
+    capacity = maxInputFrames + resamplerSlack;
+    buffer.allocate ((size_t) capacity, true);
+    reset();
 }
 
+void PitchCorrector::Resampler::reset() noexcept
+{
+    // One frame of silence before the first: the interpolation of the first
+    // frame reads the one before it.
+    if (capacity > 0)
+        buffer[0] = 0.0f;
+
+    filled = 1;
+    position = 1.0;
+}
+
+int PitchCorrector::Resampler::process (const float* input, int numInput, double step, float* output, int maxOutput) noexcept
+{
+    numInput = juce::jmin (numInput, capacity - filled);
+    std::memcpy (buffer + filled, input, sizeof (float) * (size_t) numInput);
+    filled += numInput;
+
+    int produced = 0;
+
+    while (produced < maxOutput)
+    {
+        const auto i = (int) position;
+
+        if (i + 2 >= filled)
+            break;
+
+        // Catmull-Rom through the four frames around the position.
+        const auto f = (float) (position - i);
+        const auto y0 = buffer[i - 1], y1 = buffer[i], y2 = buffer[i + 1], y3 = buffer[i + 2];
+        const auto c1 = 0.5f * (y2 - y0);
+        const auto c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
+        const auto c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
+
+        output[produced++] = ((c3 * f + c2) * f + c1) * f + y1;
+        position += step;
+    }
+
+    // Keep the frame before the next position and everything after it.
+    const auto keepFrom = juce::jlimit (0, filled, (int) position - 1);
+    std::memmove (buffer, buffer + keepFrom, sizeof (float) * (size_t) (filled - keepFrom));
+    filled -= keepFrom;
+    position -= keepFrom;
+    return produced;
+}
+
+//==============================================================================
 void PitchCorrector::prepare (double sampleRate, int maxBlockSize)
 {
-    const juce::ScopedLock sl (builderLock);
+    maxFrames = juce::jmax (1, maxBlockSize);
+    maxStretchedFrames = (int) std::ceil (maxFrames / lowestRatio) + resamplerSlack;
+    preparedRate = sampleRate;
 
-    maxBlockSize = juce::jmax (1, maxBlockSize);
-    preparedSampleRate = sampleRate;
-    preparedBlockSize = maxBlockSize;
+    frames.resize (2 * maxStretchedFrames);
 
-    // Shifters in transit were made for the previous rate or block size.
-    freeSlot (incoming);
-    freeSlot (retired);
+    for (auto& channel : stretched)
+        channel.allocate ((size_t) maxStretchedFrames, true);
 
-    frames.resize (2 * maxBlockSize);
-    maxFrames = maxBlockSize;
+    for (auto& resampler : resamplers)
+        resampler.prepare (maxFrames);
 
     if (shifter == nullptr)
         shifter = std::make_unique<soundtouch::SoundTouch>();
 
-    auto ratio = needsShifter (followedRatio.load()) ? followedRatio.load() : 1.0;
-
     // SoundTouch reports what it cannot do by throwing; nothing may leave a
     // host's call. A shifter that could not be set up is used for no ratio:
     // stretched blocks then stay silent rather than play at the wrong pitch.
-    try
-    {
-        latencyFrames = configure (*shifter, sampleRate, maxBlockSize, ratio);
-    }
-    catch (...)
-    {
-        ratio = 1.0;
-        latencyFrames = 0;
-    }
-
-    ratioInUse = ratio;
-    newestRatio = ratio;
-    newestLatency = latencyFrames;
-    silenceStillDue = latencyFrames;
-    holdsAudio = false;
-}
-
-void PitchCorrector::requestRatio (double ratio)
-{
-    const juce::ScopedLock sl (builderLock);
-    buildIfNeeded (ratio);
-}
-
-void PitchCorrector::requestRatioHere (double ratio)
-{
-    // Waits: a render that is not real-time has no deadline, and a block that
-    // went on without the shifter would write silence into the file. The
-    // other holders of the lock only build or hand over shifters, never
-    // waiting on anything themselves.
-    const juce::ScopedLock sl (builderLock);
-    buildIfNeeded (ratio);
-}
-
-void PitchCorrector::buildIfNeeded (double ratio)
-{
-    // Also frees the shifter the audio thread handed back, which makes room
-    // for the next hand-over.
-    freeSlot (retired);
-
-    if (! needsShifter (ratio) || preparedBlockSize == 0 || ratio == newestRatio)
-        return;
-
-    auto next = std::make_unique<PreparedShifter>();
-    next->shifter = std::make_unique<soundtouch::SoundTouch>();
+    auto latency = 0;
 
     try
     {
-        next->latency = configure (*next->shifter, preparedSampleRate, preparedBlockSize, ratio);
+        auto& target = *shifter;
+        target.setChannels (2);
+        target.setSampleRate ((unsigned int) juce::jlimit (1.0, highestShifterRate, sampleRate));
+        target.setRate (1.0);
+        target.setPitch (1.0);
+
+        // Its rate stays at 1, where an anti-alias filter has nothing to do.
+        target.setSetting (SETTING_USE_AA_FILTER, 0);
+
+        for (const auto tempo : coveredTempos)
+        {
+            target.setTempo (tempo);
+            latency = juce::jmax (latency, target.getSetting (SETTING_INITIAL_LATENCY));
+        }
+
+        for (const auto tempo : warmUpTempos)
+        {
+            // What a block at this tempo hands SoundTouch, pushed through
+            // until well past its latency.
+            target.setTempo (tempo);
+            const auto blockFrames = (int) std::ceil (maxFrames * tempo) + resamplerSlack;
+            const auto total = 4 * blockFrames + 2 * (target.getSetting (SETTING_INITIAL_LATENCY)
+                                                      + target.getSetting (SETTING_NOMINAL_INPUT_SEQUENCE));
+            std::vector<float> silence (2 * (size_t) blockFrames, 0.0f);
+
+            for (int pushed = 0; pushed < total; pushed += blockFrames)
+            {
+                target.putSamples (silence.data(), (unsigned int) blockFrames);
+
+                while (target.receiveSamples (silence.data(), (unsigned int) blockFrames) > 0) {}
+            }
+        }
+
+        target.clear();
+        target.setTempo (1.0);
+        tempoInUse = 1.0;
+        shifterUsable = true;
     }
     catch (...)
     {
-        return; // see prepare(): this ratio gets no shifter, and plays silent
+        latency = 0;
+        shifterUsable = false;
     }
 
-    next->ratio = ratio;
-
-    // One the audio thread has not taken yet is out of date: replace it.
-    newestLatency = next->latency;
-    std::unique_ptr<PreparedShifter> outdated (incoming.exchange (next.release()));
-    newestRatio = ratio;
+    latencyFrames = latency;
+    filterRatio = 0.0;
+    ratioInUse = 1.0;
+    running = false;
+    silenceStillDue = 0;
 }
 
-int PitchCorrector::getLatencyFor (double ratio)
+int PitchCorrector::getLatencyFor (double ratio, bool keepRunning) const noexcept
 {
-    const juce::ScopedLock sl (builderLock);
-    return needsShifter (ratio) && ratio == newestRatio ? newestLatency : 0;
-}
-
-void PitchCorrector::timerCallback()
-{
-    // The ratio is read under the lock: in a render that is not real-time
-    // the audio thread sets a new ratio and builds its shifter itself, and a
-    // ratio read before it did so must not be built after it (the audio
-    // thread would take that outdated shifter and play silence).
-    const juce::ScopedLock sl (builderLock);
-    buildIfNeeded (followedRatio.load());
+    return needsShifter (ratio) || (keepRunning && ratio == 1.0) ? latencyFrames.load() : 0;
 }
 
 //==============================================================================
-void PitchCorrector::takeIncomingShifter() noexcept
+void PitchCorrector::startPassage() noexcept
 {
-    // The way back must be free first: the audio thread never frees anything.
-    if (incoming.load() == nullptr || retired.load() != nullptr)
-        return;
+    shifter->clear();
 
-    auto* next = incoming.exchange (nullptr);
+    for (auto& resampler : resamplers)
+        resampler.reset();
 
-    if (next == nullptr)
-        return;
+    for (auto& channel : antiAliasing)
+        for (auto& stage : channel)
+            stage.reset();
 
-    std::swap (shifter, next->shifter);
-    std::swap (ratioInUse, next->ratio);
-    latencyFrames = next->latency;
-    silenceStillDue = latencyFrames;
-    holdsAudio = false;
-
-    retired.store (next);
+    silenceStillDue = latencyFrames.load();
+    running = true;
 }
 
-void PitchCorrector::emptyShifter() noexcept
+void PitchCorrector::emptyChain() noexcept
 {
-    if (holdsAudio)
+    if (running)
     {
         shifter->clear();
-        holdsAudio = false;
+        running = false;
     }
 
-    silenceStillDue = latencyFrames;
+    ratioInUse = 1.0;
 }
 
-void PitchCorrector::process (float* left, float* right, int numSamples, double ratio) noexcept
+void PitchCorrector::updateAntiAliasing (double ratio) noexcept
+{
+    if (ratio <= 1.0 || ratio == filterRatio)
+        return;
+
+    // A fourth-order Butterworth low-pass (two biquads) a little below the
+    // Nyquist frequency the resampled mix will have. Its coefficients move
+    // with the ratio block by block as a ramp goes; a new one sets no state.
+    if (filterRatio <= 1.0)
+        for (auto& channel : antiAliasing)
+            for (auto& stage : channel)
+                stage.reset();
+
+    const auto cutoff = 0.45 * preparedRate / ratio;
+    constexpr double qs[] = { 0.5411961, 1.3065630 };
+
+    for (auto& channel : antiAliasing)
+        for (size_t s = 0; s < channel.size(); ++s)
+            channel[s].setCoefficients (juce::IIRCoefficients::makeLowPass (preparedRate, cutoff, qs[s]));
+
+    filterRatio = ratio;
+}
+
+void PitchCorrector::process (float* left, float* right, int numSamples, double ratio, bool keepRunning) noexcept
 {
     if (numSamples <= 0 || shifter == nullptr || maxFrames <= 0)
         return;
 
-    if (! needsShifter (ratio))
+    if (! needsShifter (ratio) && ! (keepRunning && ratio == 1.0))
     {
-        emptyShifter();
+        emptyChain();
         return;
     }
 
-    takeIncomingShifter();
-
-    if (ratio != ratioInUse)
+    if (! shifterUsable)
     {
-        // The shifter for this ratio is still on its way: the mix plays at
-        // the wrong pitch and ahead of the latency the host compensates, so
-        // nothing of it goes out. The shifter that arrives starts from silence.
-        emptyShifter();
         juce::FloatVectorOperations::clear (left, numSamples);
         juce::FloatVectorOperations::clear (right, numSamples);
         return;
     }
 
+    if (! running)
+        startPassage();
+
+    ratioInUse = ratio;
+    ratio = juce::jlimit (lowestRatio, highestRatio, ratio);
+
+    if (ratio > 1.0)
+        updateAntiAliasing (ratio);
+    else
+        filterRatio = ratio;
+
+    const auto tempo = 1.0 / ratio;
+
+    if (tempo != tempoInUse)
+    {
+        shifter->setTempo (tempo);
+        tempoInUse = tempo;
+    }
+
     for (int offset = 0; offset < numSamples; offset += maxFrames)
     {
         const auto n = juce::jmin (maxFrames, numSamples - offset);
-        auto* l = left + offset;
-        auto* r = right + offset;
-        auto* data = frames.getRawDataPointer();
+        float* const channels[] = { left + offset, right + offset };
+        auto stretchedFrames = 0;
 
-        for (int j = 0; j < n; ++j)
+        for (size_t c = 0; c < 2; ++c)
         {
-            data[2 * j] = l[j];
-            data[2 * j + 1] = r[j];
+            if (ratio > 1.0)
+                for (auto& stage : antiAliasing[c])
+                    stage.processSamples (channels[c], n);
+
+            stretchedFrames = resamplers[c].process (channels[c], n, ratio, stretched[c], maxStretchedFrames);
         }
 
-        shifter->putSamples (data, (unsigned int) n);
-        holdsAudio = true;
+        auto* data = frames.getRawDataPointer();
+
+        for (int j = 0; j < stretchedFrames; ++j)
+        {
+            data[2 * j] = stretched[0][j];
+            data[2 * j + 1] = stretched[1][j];
+        }
+
+        shifter->putSamples (data, (unsigned int) stretchedFrames);
 
         const auto silence = juce::jmin (silenceStillDue, n);
         silenceStillDue -= silence;
@@ -252,6 +302,8 @@ void PitchCorrector::process (float* left, float* right, int numSamples, double 
         // Should the shifter ever fall short, the missing frames become more
         // silence in front: the processed frames stay contiguous.
         const auto gap = n - got;
+        auto* l = channels[0];
+        auto* r = channels[1];
 
         juce::FloatVectorOperations::clear (l, gap);
         juce::FloatVectorOperations::clear (r, gap);

@@ -1,135 +1,119 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 
 namespace soundtouch { class SoundTouch; }
 
 //==============================================================================
-/** Restores the pitch of the tempo-shifted mix with a SoundTouch pitch shifter
-    without ever reconfiguring SoundTouch on the audio thread of a real-time
-    render.
+/** Restores the pitch of the tempo-shifted mix, following any tempo ratio
+    from one block to the next without allocating, locking or waiting.
 
-    SoundTouch allocates whenever its pitch or sample rate changes, so a new
-    tempo ratio gets a shifter of its own, built, configured and run through
-    once (so that its internal buffers have their working size) on the message
-    thread, and handed to the audio thread through an atomic pointer. (A
-    render that is not real-time may build it on the audio thread instead,
-    see requestRatioHere(), and hand it over the same way.) The
-    audio thread swaps it in and hands the one it replaces back the same way;
-    the message thread frees it. At most one shifter is in transit each way.
+    The tracks play at the tempo's rate, so the mix comes in sped up (or
+    slowed down) by 1 / ratio, pitch and all. Each block is first resampled
+    by the ratio (a cubic interpolator of our own, with a low-pass in front
+    when it lowers the rate, against aliasing), which puts the pitch back and
+    stretches the time by as much, and then SoundTouch, used only to change
+    the tempo, brings the duration back to the block's. SoundTouch allocates
+    whenever its rate or pitch changes (it designs a new anti-alias filter),
+    but not for a new tempo, so its rate and pitch stay at 1 and the only
+    thing that changes on the audio thread is its tempo: a host ramping its
+    tempo is followed block by block, with no new shifter and no gap.
 
-    The shifter delays the mix by its processing latency. Each stretched
-    passage (after a tempo change, after a return to the recorded tempo, and
-    after prepare()) starts with that many frames of silence, followed by the
-    processed frames without gaps; unprocessed audio is never spliced in, and
-    blocks that arrive before the shifter for their ratio are silent.
+    The chain delays the mix by a fixed latency, the same for every ratio at
+    a device rate (enough for SoundTouch at any tempo from half to twice the
+    recorded one), so a ramp never changes what the host compensates. Each
+    passage through the chain (after prepare() and after the recorded tempo
+    bypassed it) starts with that many frames of silence, followed by the
+    processed frames without gaps; unprocessed audio is never spliced in.
 
-    A ratio of exactly 1.0 bypasses the shifter and empties it, so audio queued
-    during one stretched passage never comes out in a later one.
+    A ratio of exactly 1.0 bypasses the chain and empties it, so audio queued
+    during one stretched passage never comes out in a later one, unless the
+    caller asks to keep the chain running (a host's tempo may pass through
+    the recorded one in a ramp: bypassing there would cut a gap into it).
 
-    The shifter in use and the interleaving buffer are the engine's members
-    (passed in by reference); this object manages them.
+    The shifter and the interleaving buffer are the engine's members (passed
+    in by reference); this object manages them.
 */
-class PitchCorrector : private juce::Timer
+class PitchCorrector
 {
 public:
     PitchCorrector (std::unique_ptr<soundtouch::SoundTouch>& shifterInUse,
-                    juce::Array<float>& interleavedFrames,
-                    const std::atomic<double>& ratioToFollow);
-    ~PitchCorrector() override;
+                    juce::Array<float>& interleavedFrames);
+    ~PitchCorrector();
 
-    /** Configures the shifter in use for the device rate, the longest block
-        and the ratio of this moment, and empties it. Call while no block is
-        being processed (prepareToPlay); it may allocate. */
+    /** Configures the chain for the device rate and the longest block, and
+        empties it. Call while no block is being processed (prepareToPlay);
+        it allocates. */
     void prepare (double sampleRate, int maxBlockSize);
 
-    /** Message thread: makes sure a shifter for this ratio is in use or on its
-        way, building one if need be. Ratios of 1.0 and below 0 need none.
-        Also frees a shifter the audio thread has handed back. A timer calls
-        this with the followed ratio, so a ratio set anywhere is picked up. */
-    void requestRatio (double ratio);
-
-    /** Audio thread, in a render that need not keep time (the host has said
-        it is not real-time): the same as requestRatio(), built right here so
-        that the next process() call can already use it. Allocates when it
-        builds, and waits while a builder on another thread holds the
-        corrector (nothing waits for an offline block). */
-    void requestRatioHere (double ratio);
-
-    /** The lock the builders hold, for a test that stands in for one. */
-    juce::CriticalSection& getBuilderLock() noexcept { return builderLock; }
-
-    /** Audio thread: corrects numSamples frames (at most the prepared block
-        size) of the left and right channel in place for the given ratio.
+    /** Audio thread: corrects numSamples frames of the left and right channel
+        in place for the given ratio (tracks' rate over the recorded one).
+        With keepRunning, a ratio of 1.0 goes through the chain as well.
         Never allocates, locks or waits. */
-    void process (float* left, float* right, int numSamples, double ratio) noexcept;
+    void process (float* left, float* right, int numSamples, double ratio, bool keepRunning = false) noexcept;
 
-    /** Frames of silence a stretched passage starts with (the latency of the
-        shifter in use). */
-    int getLatencyFrames() const noexcept      { return latencyFrames; }
+    /** Frames of silence a stretched passage starts with: the latency of the
+        chain at the prepared rate. */
+    int getLatencyFrames() const noexcept      { return latencyFrames.load(); }
 
-    /** Message thread: the latency of the shifter in use or on its way for
-        this ratio, 0 for a ratio that needs none (or has none yet). */
-    int getLatencyFor (double ratio);
+    /** The latency the host must compensate while this ratio plays (0 when
+        the chain is bypassed). Any thread. */
+    int getLatencyFor (double ratio, bool keepRunning = false) const noexcept;
 
-    /** The ratio the shifter in use is configured for. */
+    /** The ratio the last block was corrected for; 1.0 while bypassed. */
     double getRatioInUse() const noexcept      { return ratioInUse; }
 
-    /** True while a prepared shifter waits to be taken by the audio thread. */
-    bool hasShifterInTransit() const noexcept  { return incoming.load() != nullptr; }
+    /** The ratios the chain is prepared for; ratios beyond them (far outside
+        the playable tempos) are corrected as the nearest end. */
+    static constexpr double lowestRatio = 1.0 / 8.0;
+    static constexpr double highestRatio = 8.0;
 
 private:
-    struct PreparedShifter
+    /** A four-point cubic (Catmull-Rom) resampler for one channel, with the
+        history it needs carried from block to block in a buffer sized once. */
+    struct Resampler
     {
-        std::unique_ptr<soundtouch::SoundTouch> shifter;
-        double ratio = 1.0;
-        int latency = 0;
+        void prepare (int maxInputFrames);
+        void reset() noexcept;
+
+        /** Appends `numInput` frames and writes every output frame they allow
+            at `step` input frames per output frame; returns how many. */
+        int process (const float* input, int numInput, double step, float* output, int maxOutput) noexcept;
+
+        juce::HeapBlock<float> buffer;
+        int capacity = 0;
+        int filled = 0;          // frames in buffer, history included
+        double position = 1.0;   // of the next output frame, in frames of buffer
     };
-
-    void timerCallback() override;
-
-    /** requestRatio() for a caller that holds builderLock. */
-    void buildIfNeeded (double ratio);
-
-    /** Sets channels, rate and pitch, runs the shifter once through buffers of
-        its working size and empties it again. Returns its latency. */
-    static int configure (soundtouch::SoundTouch& shifter, double sampleRate, int maxBlockSize, double ratio);
 
     static bool needsShifter (double ratio) noexcept;
 
-    /** Message thread (or prepare()): frees whatever the slot holds. */
-    static void freeSlot (std::atomic<PreparedShifter*>& slot);
-
-    void takeIncomingShifter() noexcept;
-    void emptyShifter() noexcept;
+    void startPassage() noexcept;
+    void emptyChain() noexcept;
+    void updateAntiAliasing (double ratio) noexcept;
 
     std::unique_ptr<soundtouch::SoundTouch>& shifter;
     juce::Array<float>& frames;
-    const std::atomic<double>& followedRatio;
 
     // Audio-thread state (also set by prepare(), which never overlaps process()).
     double ratioInUse = 1.0;
-    int latencyFrames = 0;
+    double tempoInUse = 1.0;
+    double filterRatio = 0.0;
+    double preparedRate = 0.0;
     int silenceStillDue = 0;
-    bool holdsAudio = false;
+    bool running = false;          // a passage is under way (the chain holds its audio)
+    bool shifterUsable = false;    // SoundTouch accepted the device's settings
     int maxFrames = 0;
+    int maxStretchedFrames = 0;
+    std::array<Resampler, 2> resamplers;
+    std::array<std::array<juce::SingleThreadedIIRFilter, 2>, 2> antiAliasing;   // [channel][stage]
+    juce::HeapBlock<float> stretched[2];
 
-    // Hand-over in both directions; each pointer is owned by whoever took it
-    // out with an exchange.
-    std::atomic<PreparedShifter*> incoming { nullptr };
-    std::atomic<PreparedShifter*> retired { nullptr };
-
-    // Builders' view, guarded by builderLock: prepare() and requestRatio()
-    // may be called on different threads, never on the audio thread.
-    juce::CriticalSection builderLock;
-    double preparedSampleRate = 0.0;
-    int preparedBlockSize = 0;
-    double newestRatio = 1.0;    // of the shifter in use or on its way
-    int newestLatency = 0;       // of that shifter
+    std::atomic<int> latencyFrames { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PitchCorrector)
 };

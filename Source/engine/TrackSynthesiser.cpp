@@ -158,6 +158,23 @@ juce::SynthesiserVoice* TrackSynthesiser::findVoiceToSteal (juce::SynthesiserSou
     return top != nullptr ? top : low;
 }
 
+void TrackSynthesiser::followPlaybackRate (double newRate) noexcept
+{
+    if (newRate == followedRate || ! (newRate > 0.0))
+        return;
+
+    followedRate = newRate;
+
+    for (auto* voice : voices)
+        voice->setCurrentPlaybackSampleRate (newRate);
+}
+
+void TrackSynthesiser::setCurrentPlaybackSampleRate (double newRate)
+{
+    juce::Synthesiser::setCurrentPlaybackSampleRate (newRate);
+    followedRate = newRate;
+}
+
 void TrackSynthesiser::handleSustainPedal (int midiChannel, bool isDown)
 {
     juce::Synthesiser::handleSustainPedal (midiChannel, isDown);
@@ -274,8 +291,9 @@ void TrackVoice::startNote (int midiNoteNumber, float velocity, juce::Synthesise
                   : sound->getTake (sound->dynamicFor (velocity), 0);
 
     // The same expressions as JUCE's voice, so the same doubles come out.
-    pitchRatio = std::pow (2.0, (midiNoteNumber - sound->getRootNote()) / 12.0)
-                    * sound->getSourceSampleRate() / getSampleRate();
+    sourceFramesPerSecond = std::pow (2.0, (midiNoteNumber - sound->getRootNote()) / 12.0)
+                                * sound->getSourceSampleRate();
+    pitchRatio = sourceFramesPerSecond / getSampleRate();
 
     sourceSamplePosition = 0.0;
     lgain = velocity;
@@ -295,6 +313,14 @@ void TrackVoice::startNote (int midiNoteNumber, float velocity, juce::Synthesise
 
     sustaining = ! (rate (1.0f, envelope.attack) > 0.0f)
               && ! (rate (1.0f - envelope.sustain, envelope.decay) > 0.0f);
+}
+
+void TrackVoice::setCurrentPlaybackSampleRate (double newRate)
+{
+    juce::SamplerVoice::setCurrentPlaybackSampleRate (newRate);
+
+    if (playingTrackSound && newRate > 0.0)
+        pitchRatio = sourceFramesPerSecond / newRate;
 }
 
 void TrackVoice::stopNote (float velocity, bool allowTailOff)

@@ -51,6 +51,17 @@ public:
     void renderTrack (juce::AudioBuffer<float>& outputAudio, const juce::MidiBuffer& inputMidi,
                       int startSample, int numSamples);
 
+    /** Rendering thread: plays every voice, the sounding ones included, at
+        this rate from now on. JUCE's setCurrentPlaybackSampleRate() stops
+        every note first (a tempo change would cut the loops until their
+        next strike); this is for tempo changes, where the notes must go on,
+        and leaves the synthesiser's own rate (the device's) as it was. */
+    void followPlaybackRate (double newRate) noexcept;
+
+    /** JUCE's (every note stops: the device rate changed), and the rate the
+        voices follow starts from it. */
+    void setCurrentPlaybackSampleRate (double newRate) override;
+
     void noteOn (int midiChannel, int midiNoteNumber, float velocity) override;
     void handleSustainPedal (int midiChannel, bool isDown) override;
 
@@ -87,6 +98,7 @@ private:
 
     // Rendering thread only.
     std::array<juce::uint32, Catalogue::numDynamics> takeCounters {};
+    double followedRate = 0.0;
 };
 
 //==============================================================================
@@ -175,6 +187,11 @@ public:
 
     void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int pitchWheelPosition) override;
     void stopNote (float velocity, bool allowTailOff) override;
+
+    /** A sounding note of a track sound carries on from where it is at the
+        new rate (a tempo change); JUCE's voice would keep the old one until
+        its next note. */
+    void setCurrentPlaybackSampleRate (double newRate) override;
     void renderNextBlock (juce::AudioBuffer<float>&, int startSample, int numSamples) override;
     using juce::SamplerVoice::renderNextBlock;
 
@@ -188,6 +205,7 @@ private:
     int nextDynamic = Catalogue::hard;
     juce::uint32 nextTakeIndex = 0;
     double pitchRatio = 0.0;
+    double sourceFramesPerSecond = 0.0;   // the note's pitch ratio times the playback rate
     double sourceSamplePosition = 0.0;
     float lgain = 0.0f, rgain = 0.0f;
     juce::ADSR adsr;

@@ -159,9 +159,21 @@ void TriggerStage::process (const Bytes* live, int numLive, const juce::MidiBuff
 
     inKit = Catalogue::playsAsKit (inputs.kitNumber);
 
+    // The tracks' voices went on at the new rate from where they were: the
+    // counts keep their place in the loop, not their number of samples.
+    const auto tempoScale = inputs.tempoRatio > 0.0 && lastTempoRatio > 0.0 && inputs.tempoRatio != lastTempoRatio
+                                ? inputs.tempoRatio / lastTempoRatio : 1.0;
+    lastTempoRatio = inputs.tempoRatio;
+
     for (size_t i = 0; i < tracks.size(); ++i)
     {
         auto& t = tracks[i];
+
+        if (tempoScale != 1.0)
+        {
+            t.counter = (int) juce::jlimit (0.0, (double) std::numeric_limits<int>::max(), std::round (t.counter * tempoScale));
+            t.pendingIn = (int64_t) std::round ((double) t.pendingIn * tempoScale);
+        }
 
         // A track moved to another note forgets the keys that held it: their
         // releases will name the old note and would never come.

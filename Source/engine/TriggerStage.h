@@ -69,6 +69,11 @@ public:
     {
         int kitNumber = 2;              // a catalogue entry number; Catalogue::playsAsKit decides the kind
         int loopLength = 0;             // samples; 0 or less turns retriggers off
+        /** The tempo ratio the loops play at (loopLength follows it). When it
+            changes, every count since a strike is scaled with it, so that a
+            loop playing on through a tempo change, or a ramp, is struck again
+            where its sound ends and a waiting start stays on its grid point. */
+        double tempoRatio = 1.0;
         /** Cells of the quantise grid in one loop (its bars or its beats);
             0: latched loops start and stop at once, as does STOP. */
         int gridCells = 0;
@@ -161,4 +166,5 @@ private:
     bool loopMode = false;
     bool latchMode = false;
     bool inKit = false;
+    double lastTempoRatio = 1.0;
 };

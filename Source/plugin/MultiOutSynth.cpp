@@ -177,8 +177,8 @@ void MultiOutSynth::prepareToPlay (double newSampleRate, int samplesPerBlock)
     // one step.
     const juce::ScopedLock sl (rateAndTempoLock);
 
-    // Configures soundTouch for this rate and the current tempo ratio, empties
-    // it (audio queued before must not come out later) and sizes stretchBuffer.
+    // Configures soundTouch for this rate, empties it (audio queued before
+    // must not come out later) and sizes stretchBuffer.
     pitchCorrector.prepare (newSampleRate, samplesPerBlock);
 
     trackBuffer.setSize (2, samplesPerBlock, false, false, false);
@@ -205,7 +205,7 @@ void MultiOutSynth::prepareToPlay (double newSampleRate, int samplesPerBlock)
     loopLength = computeLoopLength (loopSourceBytes.load(), stretchRatio.load(), sampleRateRatio.load());
 
     // The shifter's latency, in frames, depends on the rate.
-    setLatencySamples (pitchCorrector.getLatencyFor (stretchRatio.load()));
+    setLatencySamples (pitchCorrector.getLatencyFor (stretchRatio.load(), isFollowingHost()));
 
     // JUCE's LV2 wrapper prepares us as soon as it has built us.
     announceParametersToHost();

@@ -317,9 +317,12 @@ TEST (Allocation, NoneAfterTempoSteps)
     // down, back to the recorded tempo, sync-style jumps. The block right
     // after each step is counted too.
     const int stepsAt[] = { 1, 1, -1, -1, 5, -5, -3, 3, 20, -20 };
+    bool corrected = false;
 
     const auto between = [&] (int block, juce::MidiBuffer& midi)
     {
+        corrected = corrected || session.engine.pitchCorrector.getRatioInUse() != 1.0;
+
         if (block == 0)
             for (auto note : notes)
                 midi.addEvent (on (note), 0);
@@ -340,13 +343,13 @@ TEST (Allocation, NoneAfterTempoSteps)
 
     EXPECT_EQ (use.allocations, 0);
     EXPECT_EQ (use.releases, 0);
-    EXPECT_NE (session.engine.pitchCorrector.getRatioInUse(), 1.0) << "the shifter was in use";
+    EXPECT_TRUE (corrected) << "the shifter was in use";
 }
 
 TEST (Allocation, NoneWhileSyncFollowsAHostTempoMapInRealTime)
 {
-    // In real time the message thread builds the shifter of each new host
-    // tempo; the audio thread only reads the tempo and takes what is ready.
+    // The audio thread follows each new host tempo itself, jumps and ramps
+    // alike, with the shifter it has.
     struct TempoMap : public juce::AudioPlayHead
     {
         juce::Optional<PositionInfo> getPosition() const override
@@ -370,7 +373,6 @@ TEST (Allocation, NoneWhileSyncFollowsAHostTempoMapInRealTime)
     engine.syncOn();
 
     const double tempos[] = { 120.0, 150.0, 103.0, 97.5 };
-    const auto numChanges = (warmUpBlocks + countedBlocks) / 100;
 
     const auto between = [&] (int block, juce::MidiBuffer& midi)
     {
@@ -378,10 +380,9 @@ TEST (Allocation, NoneWhileSyncFollowsAHostTempoMapInRealTime)
             for (auto note : notes)
                 midi.addEvent (on (note), 0);
 
-        // A change of the host's tempo every 100 blocks; the message thread
-        // gets its turn a block later.
-        if (block % 100 == 99)
-            tempoMap.bpm = tempos[(block / 100) % (int) std::size (tempos)];
+        // A jump of the host's tempo every 100 blocks, and a ramp up from
+        // there at every block; the message thread gets its turn now and then.
+        tempoMap.bpm = tempos[(block / 100) % (int) std::size (tempos)] + 0.05 * (block % 100);
 
         if (block % 100 == 0)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
@@ -395,7 +396,8 @@ TEST (Allocation, NoneWhileSyncFollowsAHostTempoMapInRealTime)
     EXPECT_EQ (use.allocations, 0);
     EXPECT_EQ (use.releases, 0);
 
-    const auto lastTempo = tempos[(numChanges - 1) % (int) std::size (tempos)];
+    const auto lastBlock = warmUpBlocks + countedBlocks - 1;
+    const auto lastTempo = tempos[(lastBlock / 100) % (int) std::size (tempos)] + 0.05 * (lastBlock % 100);
     EXPECT_EQ (engine.stretchRatio.load(), 103.0 / lastTempo) << "the host's tempo was followed";
     EXPECT_EQ (engine.pitchCorrector.getRatioInUse(), 103.0 / lastTempo);
     engine.setPlayHead (nullptr);

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
-
 #include "AudioTestSupport.h"
 
 #include <SoundTouch.h>
@@ -224,21 +220,27 @@ TEST (Tempo, SyncChangesNothingInTheStandaloneApp)
     EXPECT_EQ (engine.loopLength.load(), 203558);
 }
 
-TEST (Tempo, AStepCutsTheSoundingTracks)
+TEST (Tempo, AStepKeepsTheSoundingTracksPlayingAtTheNewRate)
 {
     MultiOutSynth engine;
     engine.prepareToPlay (44100.0, 512);
 
     render (engine, 512, 512, { { 0, on (36) } });
-    ASSERT_TRUE (engine.synths[0].getVoice (0)->isVoiceActive());
+    auto* sounding = engine.synths[0].getVoice (0);
+    ASSERT_TRUE (sounding->isVoiceActive());
 
-    // Track 2 is struck in the block where the step lands: it plays at the
-    // new rate from the start, and goes on playing.
+    // Track 1 goes on from where it was, at the new rate; track 2 is struck
+    // in the block where the step lands and starts at it.
     engine.bpmUp();
     render (engine, 512, 512, { { 100, on (38) } });
-    EXPECT_FALSE (engine.synths[0].getVoice (0)->isVoiceActive());
-    EXPECT_DOUBLE_EQ (engine.synths[0].getSampleRate(), 44100.0 * 103.0 / 104.0);
+    EXPECT_TRUE (sounding->isVoiceActive());
+    EXPECT_DOUBLE_EQ (sounding->getSampleRate(), 44100.0 * 103.0 / 104.0);
     EXPECT_TRUE (engine.synths[1].getVoice (0)->isVoiceActive());
+    EXPECT_DOUBLE_EQ (engine.synths[1].getVoice (0)->getSampleRate(), 44100.0 * 103.0 / 104.0);
+
+    // A new device rate still starts every track afresh.
+    engine.prepareToPlay (48000.0, 512);
+    EXPECT_FALSE (sounding->isVoiceActive());
 }
 
 //==============================================================================
@@ -272,14 +274,13 @@ TEST (PitchCorrection, ExactlyTheRecordedTempoBypassesTheShifter)
 
 TEST (PitchCorrection, AnyOtherRatioGoesThroughTheShifterWithSilenceInFront)
 {
-    // The tone plays when the tempo is stepped, and is struck again in the
-    // block in which the step takes effect: nothing may come out before the
-    // shifter has processed it.
+    // The tone plays on when the tempo is stepped: nothing of it may come out
+    // before the shifter has processed it.
     ToneRig rig;
     render (rig.engine, 2048, 512, { { 0, on (36) } });
 
     rig.engine.bpmUp();
-    const auto out = render (rig.engine, 16384, 512, { { 0, on (36) } });
+    const auto out = render (rig.engine, 16384, 512);
 
     ASSERT_EQ (rig.engine.pitchCorrector.getRatioInUse(), 103.0 / 104.0);
     const auto latency = rig.engine.pitchCorrector.getLatencyFrames();
@@ -322,7 +323,7 @@ TEST (PitchCorrection, NoStaleAudioAfterReturningToTheRecordedTempo)
 
     rig.engine.bpmDown();
     ASSERT_EQ (rig.engine.stretchRatio.load(), 1.0);
-    render (rig.engine, 2048, 512);
+    render (rig.engine, 3 * 44100, 512);   // the tone plays out
 
     // Stretched again, with nothing playing: only silence may come out.
     rig.engine.bpmUp();
@@ -331,33 +332,23 @@ TEST (PitchCorrection, NoStaleAudioAfterReturningToTheRecordedTempo)
     EXPECT_TRUE (samplesAbove (after, 1, 0.0f).empty());
 }
 
-TEST (PitchCorrection, NewRatiosArriveReadyMadeFromTheMessageThread)
+TEST (PitchCorrection, AnyRatioIsCorrectedFromTheBlockThatPlaysIt)
 {
+    // Whoever set the ratio (a step, or a restored session writing it
+    // directly), the block that plays it is corrected for it, with nothing
+    // to wait for from the message thread.
     ToneRig rig;
     auto& corrector = rig.engine.pitchCorrector;
 
     rig.engine.bpmUp();
-    EXPECT_TRUE (corrector.hasShifterInTransit());
     EXPECT_EQ (corrector.getRatioInUse(), 1.0);
-
     processOneBlock (rig.engine);
-    EXPECT_FALSE (corrector.hasShifterInTransit());
     EXPECT_EQ (corrector.getRatioInUse(), 103.0 / 104.0);
 
-    // Back at the recorded tempo and up again: the emptied shifter is reused.
-    rig.engine.bpmDown();
-    processOneBlock (rig.engine);
-    rig.engine.bpmUp();
-    EXPECT_FALSE (corrector.hasShifterInTransit());
-
-    // A ratio written directly (as a restored session does) is picked up by
-    // the message thread within a few timer ticks.
     rig.engine.stretchRatio = 103.0 / 110.0;
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-    EXPECT_TRUE (corrector.hasShifterInTransit());
-
-    processOneBlock (rig.engine);
+    const auto out = render (rig.engine, 44100, 512, { { 0, on (36) } });
     EXPECT_EQ (corrector.getRatioInUse(), 103.0 / 110.0);
+    EXPECT_NEAR (measureFrequency (out.getReadPointer (0, 12000), 22050, 44100.0), 441.0, 1.0);
 }
 
 TEST (PitchCorrection, PrepareToPlayEmptiesTheShifterInUse)
@@ -370,7 +361,12 @@ TEST (PitchCorrection, PrepareToPlayEmptiesTheShifterInUse)
     rig.engine.prepareToPlay (48000.0, 256);
     EXPECT_EQ (rig.engine.soundTouch->numSamples(), 0u);
     EXPECT_EQ (rig.engine.soundTouch->numUnprocessedSamples(), 0u);
-    EXPECT_EQ (rig.engine.pitchCorrector.getRatioInUse(), 103.0 / 104.0) << "configured for the tempo of the moment";
+
+    // The next block starts a passage of its own: the latency's silence, no
+    // audio from before.
+    const auto after = render (rig.engine, 4096, 256);
+    EXPECT_TRUE (samplesAbove (after, 0, 0.0f).empty());
+    EXPECT_EQ (rig.engine.pitchCorrector.getRatioInUse(), 103.0 / 104.0);
 }
 
 //==============================================================================
@@ -450,18 +446,52 @@ TEST (PitchCorrection, TheHostIsToldTheShiftersLatency)
     EXPECT_EQ (rig.engine.getLatencySamples(), 0);
 }
 
-TEST (PitchCorrection, NothingUncorrectedGoesOutWhileTheShifterIsOnItsWay)
+TEST (Tempo, AHostTempoRampPlaysOnInTuneWithoutAGap)
 {
-    ToneRig rig;
-    render (rig.engine, 2048, 512, { { 0, on (36) } });
+    // A host ramps its tempo from 100 to 103 BPM (the recorded tempo), holds
+    // it there, then ramps on to 125, a new tempo at every block, while a
+    // held tone loops. Once the corrector's latency has passed, the tone
+    // must sound all through, in tune: the voices go on at each new rate,
+    // the corrector follows without a new shifter (and without switching off
+    // at the recorded tempo), and each loop is struck again where its sound
+    // ends.
+    HostedEngine host (juce::AudioProcessor::wrapperType_VST3, 100.0);
+    auto& engine = host.engine;
+    const auto tone = makeWav (sine (441.0, 44100.0, 3 * 44100), 44100.0);
+    loadTrack (engine, 0, tone);
+    engine.setTriggerModes (true, false);
+    engine.syncEnabled = true;
+    engine.syncOn();
 
-    // A ratio whose shifter has not been handed over yet.
-    rig.engine.stretchRatio = 103.0 / 110.0;
-    ASSERT_NE (rig.engine.pitchCorrector.getRatioInUse(), 103.0 / 110.0);
-    const auto out = render (rig.engine, 2048, 512, { { 0, on (36) } });
+    constexpr int block = 512, seconds = 8;
+    const auto tempoAt = [] (double t)
+    {
+        if (t < 2.0) return 100.0 + 1.5 * t;
+        if (t < 3.0) return 103.0;
+        return juce::jmin (125.0, 103.0 + 22.0 * (t - 3.0) / 4.0);
+    };
 
-    EXPECT_TRUE (samplesAbove (out, 0, 0.0f).empty());
-    EXPECT_TRUE (samplesAbove (out, 1, 0.0f).empty());
+    juce::AudioBuffer<float> out (2, seconds * 44100);
+
+    for (int start = 0; start + block <= out.getNumSamples(); start += block)
+    {
+        host.head.bpm = tempoAt (start / 44100.0);
+        const auto played = start == 0 ? render (engine, block, block, { { 0, on (36) } })
+                                       : render (engine, block, block);
+
+        for (int c = 0; c < 2; ++c)
+            out.copyFrom (c, start, played, c, 0, block);
+    }
+
+    EXPECT_EQ (engine.stretchRatio.load(), 103.0 / 125.0);
+    const auto latency = engine.getLatencySamples();
+    ASSERT_GT (latency, 0);
+
+    for (int start = latency + block; start + block <= out.getNumSamples(); start += block)
+        ASSERT_GT (rms (out.getReadPointer (0, start), block), 0.1) << "silence at " << start / 44100.0 << " s";
+
+    for (const auto t : { 1.0, 2.5, 3.5, 5.0, 7.0 })
+        EXPECT_NEAR (measureFrequency (out.getReadPointer (0, (int) (t * 44100)), 4410, 44100.0), 441.0, 3.0) << t << " s";
 }
 
 TEST (Tempo, SyncFollowsTheHostTempoAsItChanges)
@@ -553,38 +583,6 @@ namespace
     }
 }
 
-TEST (Tempo, AnExportWaitsForTheShifterABuilderIsHoldingRatherThanWriteAGap)
-{
-    HostedEngine host (juce::AudioProcessor::wrapperType_VST3, 140.0);
-    auto& engine = host.engine;
-    engine.setNonRealtime (true);
-    engine.syncEnabled = true;
-    engine.syncOn();
-    processOneBlock (engine);
-    ASSERT_EQ (engine.pitchCorrector.getRatioInUse(), 103.0 / 140.0);
-
-    // The corrector's own timer (standing in: this thread) holds the builder
-    // when the block that reports the new tempo comes.
-    std::atomic<bool> holding { false };
-    std::thread builder ([&]
-    {
-        const juce::ScopedLock sl (engine.pitchCorrector.getBuilderLock());
-        holding = true;
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
-    });
-
-    while (! holding)
-        std::this_thread::yield();
-
-    host.head.bpm = 120.0;
-    processOneBlock (engine);
-    builder.join();
-
-    // That block already played the new ratio through its own shifter.
-    EXPECT_EQ (engine.stretchRatio.load(), 103.0 / 120.0);
-    EXPECT_EQ (engine.pitchCorrector.getRatioInUse(), 103.0 / 120.0);
-}
-
 TEST (Tempo, AnExportTakesAHostTempoChangeAtTheBlockThatReportsIt)
 {
     // A host exporting faster than real time with a tempo map: 140 BPM, then
@@ -618,14 +616,18 @@ TEST (Tempo, AnExportTakesAHostTempoChangeAtTheBlockThatReportsIt)
 
     EXPECT_EQ (engine.stretchRatio.load(), 103.0 / 120.0);
     EXPECT_EQ (engine.loopLength.load(), loopAt (120.0));
-    EXPECT_DOUBLE_EQ (engine.synths[0].getSampleRate(), 44100.0 * 103.0 / 120.0);
+    EXPECT_DOUBLE_EQ (engine.synths[0].getVoice (0)->getSampleRate(), 44100.0 * 103.0 / 120.0);
     EXPECT_EQ (engine.pitchCorrector.getRatioInUse(), 103.0 / 120.0);
 
     // The strikes after the change come one loop of 120 BPM apart (a loop
     // of 140 BPM is 14 % shorter; the shifter moves a burst's start by up
     // to a few hundred samples), in tune.
+    // Strikes before the change still come out during the corrector's
+    // latency; the ones after it are what counts.
     const auto after = render (engine, 5 * loopAt (120.0), 512);
-    const auto onsets = burstOnsets (after, 0.05f, 4000);
+    auto onsets = burstOnsets (after, 0.05f, 4000);
+    const auto latency = engine.pitchCorrector.getLatencyFrames();
+    onsets.erase (std::remove_if (onsets.begin(), onsets.end(), [&] (int at) { return at < latency; }), onsets.end());
     ASSERT_GE (onsets.size(), 3u);
 
     for (size_t i = 1; i < onsets.size(); ++i)
@@ -633,8 +635,8 @@ TEST (Tempo, AnExportTakesAHostTempoChangeAtTheBlockThatReportsIt)
 
     EXPECT_NEAR (measureFrequency (after.getReadPointer (0, onsets[1] + 500), 1500, 44100.0), 441.0, 2.0);
 
-    // The message thread shows the tempo and tells the host the latency of
-    // the new shifter, leaving the tempo as the audio thread set it.
+    // The message thread shows the tempo, leaving it as the audio thread set
+    // it; the latency the host compensates is the corrector's.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     EXPECT_EQ (engine.bpmLabel.getText(), "120");
     EXPECT_EQ (engine.getLatencySamples(), engine.pitchCorrector.getLatencyFrames());

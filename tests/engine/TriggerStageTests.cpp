@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "AudioTestSupport.h"
@@ -499,6 +500,59 @@ TEST (TriggerStage, RetriggersFallOnTheExactBoundarySample)
                 EXPECT_EQ (strikes, expected) << nameOf (mode) << ", blocks of " << blockSize << ", pressed at " << pressedAt;
             }
         }
+    }
+}
+
+TEST (TriggerStage, ATempoChangeKeepsEachLoopsPlaceInIt)
+{
+    // A loop's voice plays on at the new rate from where it was, so the loop
+    // is struck again where its sound ends: after the rest of the loop at
+    // the new length. Half a loop in, 25 % faster: the next strike comes
+    // after half of the shorter loop. And through a ramp (a new ratio at
+    // every block), where the loop has gone round once its share of each
+    // block's loop length has added up to one.
+    struct Case { const char* name; std::function<double (int block)> ratioAt; };
+    const Case cases[] = {
+        { "a step half-way", [] (int block) { return block < 45 ? 1.0 : 0.8; } },
+        { "a ramp",          [] (int block) { return juce::jmax (0.7, 1.0 - 0.002 * block); } },
+    };
+
+    constexpr int block = 490, baseLength = 44100;
+
+    for (const auto& c : cases)
+    {
+        StageRig rig (Mode::latch);
+        std::vector<double> strikes, expected;
+        double phase = 0.0;
+
+        for (int b = 0; b < 400 && strikes.size() < 3; ++b)
+        {
+            rig.inputs.tempoRatio = c.ratioAt (b);
+            rig.inputs.loopLength = (int) std::lround (baseLength * rig.inputs.tempoRatio);
+
+            const auto events = b == 0 ? rig.run ({ { 0, on (2, 36, 100) } }, block) : rig.run ({}, block);
+
+            for (auto& e : events)
+                if (const auto m = juce::MidiMessage (e.bytes.data(), (int) e.bytes.size()); m.isNoteOn() && m.getChannel() == 1 && b * block + e.position > 0)
+                    strikes.push_back (b * block + e.position);
+
+            // Where the voice's sound ends: the loop's share of each sample.
+            for (int i = 0; i < block && expected.size() < 3; ++i)
+            {
+                phase += 1.0 / rig.inputs.loopLength;
+
+                if (phase >= 1.0 - 1.0e-12)
+                {
+                    expected.push_back (b * block + i + 1);
+                    phase -= 1.0;
+                }
+            }
+        }
+
+        ASSERT_EQ (strikes.size(), 3u) << c.name;
+
+        for (size_t i = 0; i < strikes.size(); ++i)
+            EXPECT_NEAR (strikes[i], expected[i], 40.0) << c.name << ", strike " << i + 1;
     }
 }
 

@@ -381,7 +381,12 @@ TEST_F (State, RestoredRatioShowsItsTempo)
 
     EXPECT_DOUBLE_EQ (engine.stretchRatio.load(), 103.0 / 110.0);
     EXPECT_EQ (engine.bpmLabel.getText(), "110");
-    EXPECT_TRUE (engine.pitchCorrector.hasShifterInTransit()) << "the first stretched block would play uncorrected";
+
+    // The first block plays it corrected.
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    engine.processBlock (block, midi);
+    EXPECT_EQ (engine.pitchCorrector.getRatioInUse(), 103.0 / 110.0);
 }
 
 TEST_F (State, EmptyOrShortBlobsRestoreNothing)
