@@ -1,9 +1,11 @@
-// ritmolux_vst3_check: loads the VST3 plug-in the way a host does, through
-// JUCE's own VST3 hosting code (Debian has no scriptable VST3 host), and
+// ritmolux_vst3_check: loads the VST3 or the LV2 plug-in the way a host
+// does, through JUCE's own hosting code (Debian has no scriptable VST3 host,
+// and JUCE's LV2 host reads parameters as a strict validator does), and
 // checks what a host relies on, the way a strict plug-in validator does:
 //
-//   ritmolux_vst3_check BUNDLE.vst3 REFERENCE.wav [--seed N] [--no-editor]
-//                       [--only states|rates|random|midi|editor]
+//   ritmolux_vst3_check BUNDLE.vst3|BUNDLE.lv2 REFERENCE.wav [--format vst3|lv2]
+//                       [--seed N] [--no-editor]
+//                       [--only states|rates|random|order|midi|editor]
 //
 // 1. The bundle holds exactly one plug-in, an instrument by Quendrel with no
 //    inputs and a stereo output.
@@ -27,10 +29,14 @@
 //    --seed repeats a run) between blocks full of random notes, at three
 //    rates: finite, bounded output, and the plug-in ends up holding the last
 //    value the host sent for every parameter.
-// 6. A MIDI controller the plug-in assigns (CC 20, track 1's fader), sent
+// 6. In an order the seed picks: host automation, blocks, a state saved,
+//    every parameter randomised, that state restored; after each restore
+//    every parameter read back reads as saved, at once and after blocks.
+// 7. A MIDI controller the plug-in assigns (CC 20, track 1's fader), sent
 //    through the controller parameters JUCE's wrapper offers hosts, moves
-//    its parameter, and the host hears of it.
-// 7. The plug-in's editor opened and closed again and again on the message
+//    its parameter, and the host hears of it (VST3 only: an LV2 host passes
+//    MIDI on as it is).
+// 8. The plug-in's editor opened and closed again and again on the message
 //    thread while another thread plays blocks and the message thread moves
 //    parameters (needs an X display; --no-editor leaves this out).
 //
@@ -65,6 +71,8 @@ namespace
     // 140 BPM against the loop set's recorded 103: a tempo that runs the pitch
     // shifter.
     constexpr double stretchedRatio = 103.0 / 140.0;
+
+    constexpr auto lv2Uri = "urn:quendrel:ritmolux";
 
     int failures = 0;
 
@@ -288,7 +296,17 @@ namespace
     //==============================================================================
     struct Host
     {
-        juce::VST3PluginFormat format;
+        /** VST3, or LV2 (--format lv2). */
+        explicit Host (bool lv2In) : lv2 (lv2In)
+        {
+            if (lv2)
+                format = std::make_unique<juce::LV2PluginFormat>();
+            else
+                format = std::make_unique<juce::VST3PluginFormat>();
+        }
+
+        bool lv2;
+        std::unique_ptr<juce::AudioPluginFormat> format;
         juce::PluginDescription description;
         RollingTransport transport;
 
@@ -298,7 +316,7 @@ namespace
             juce::String error;
             std::unique_ptr<juce::AudioPluginInstance> instance;
             guarded ("instantiation", [&]
-                     { instance = format.createInstanceFromDescription (description, rate, blockSize, error); });
+                     { instance = format->createInstanceFromDescription (description, rate, blockSize, error); });
 
             if (instance == nullptr)
                 check (false, "instantiated" + (error.isEmpty() ? juce::String() : ": " + error));
@@ -428,7 +446,20 @@ namespace
     bool checkIdentity (Host& host, const juce::File& bundle)
     {
         juce::OwnedArray<juce::PluginDescription> found;
-        host.format.findAllTypesForFile (found, bundle.getFullPathName());
+
+        if (host.lv2)
+        {
+            // An LV2 host knows plug-ins by URI, from the bundles on its
+            // search path: here the folder that holds ours.
+            const auto uris = host.format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()),
+                                                                  false, false);
+            check (uris.contains (lv2Uri), "the search path offers " + juce::String (lv2Uri));
+            host.format->findAllTypesForFile (found, lv2Uri);
+        }
+        else
+        {
+            host.format->findAllTypesForFile (found, bundle.getFullPathName());
+        }
 
         std::printf ("%s\n", bundle.getFullPathName().toRawUTF8());
         check (found.size() == 1, "the bundle holds one plug-in (" + juce::String (found.size()) + ")");
@@ -849,6 +880,114 @@ namespace
     }
 
     //==============================================================================
+    /** What a strict validator does, in an order the seed picks: host
+        automation between blocks, blocks alone, a state saved, every
+        parameter randomised, the saved state restored. After each restore
+        the host reads every parameter back, at once and again after a
+        block, or only after a block, and must find the values saved. A
+        host's reads come from what it knows of the plug-in (for LV2, the
+        values of its control ports), so this is what its generic controls
+        show. */
+    void checkRandomOrder (Host& host, juce::Random& random)
+    {
+        std::printf ("automation, blocks, save, randomise and restore in random order\n");
+        constexpr double rate = 48000.0;
+        constexpr int blockSize = 256;
+        constexpr int steps = 40;
+
+        auto instance = host.instantiate (rate, blockSize);
+
+        if (instance == nullptr)
+            return;
+
+        const auto own = ownParameters (*instance);
+        juce::MemoryBlock saved;
+        std::vector<float> savedValues;
+        juce::String order;
+
+        const auto blocks = [&] (int count)
+        {
+            playFixed (*instance, host.transport, (juce::int64) blockSize * count, blockSize,
+                       [&] (int index, int, juce::MidiBuffer& midi)
+                       {
+                           if (index == 0 && random.nextBool())
+                               midi.addEvent (juce::MidiMessage::noteOn (1, 36 + random.nextInt (8), (juce::uint8) 100), 0);
+                       });
+        };
+
+        const auto readBack = [&] (const juce::String& when)
+        {
+            const auto differing = differingParameters (*instance, savedValues);
+            check (differing.isEmpty(), "step " + juce::String (order.length()) + " (" + order + "), " + when
+                                            + (differing.isEmpty() ? juce::String() : ": " + differing));
+        };
+
+        const auto save = [&]
+        {
+            // A host saves while its audio runs: the values it set have
+            // reached the plug-in (both of JUCE's hosts pass them on with
+            // the next block).
+            blocks (1);
+            saved = saveState (*instance);
+            savedValues = parameterValues (*instance);
+        };
+
+        const auto randomise = [&]
+        {
+            for (auto* p : own)
+                p->setValueNotifyingHost (randomValueFor (*p, random));
+        };
+
+        const auto restore = [&] (bool readAtOnce)
+        {
+            restoreState (*instance, saved);
+
+            if (readAtOnce)
+                readBack ("read back at once after the restore");
+
+            blocks (1 + random.nextInt (3));
+            readBack ("read back after blocks");
+        };
+
+        for (int step = 0; step < steps; ++step)
+        {
+            switch (random.nextInt (saved.isEmpty() ? 4 : 5))
+            {
+                case 0:
+                    // An automation lane: a value or a few, a block after each.
+                    order << 'A';
+
+                    for (int n = 1 + random.nextInt (6); --n >= 0;)
+                    {
+                        auto* p = own[random.nextInt (own.size())];
+                        p->setValueNotifyingHost (randomValueFor (*p, random));
+                        blocks (1);
+                    }
+
+                    break;
+
+                case 1:  order << 'B'; blocks (1 + random.nextInt (8)); break;
+                case 2:  order << 'S'; save(); break;
+                case 3:  order << 'R'; randomise(); break;
+                default: order << 'L'; restore (random.nextBool()); break;
+            }
+        }
+
+        // Every seed ends with the sequence that matters most: a state
+        // saved, everything changed, the state restored.
+        order << "SRL";
+        save();
+        randomise();
+        restore (true);
+        order << "RL";
+        randomise();
+        restore (false);
+
+        std::printf ("  order: %s (A automation, B blocks, S save, R randomise, L restore)\n", order.toRawUTF8());
+        instance->releaseResources();
+    }
+
+    //==============================================================================
     /** Plays blocks with random notes on a thread of its own, as a host's
         audio thread does, until stopped. */
     class AudioThread : public juce::Thread
@@ -948,9 +1087,9 @@ namespace
     }
 
     int run (const juce::File& bundle, const juce::File& referenceFile, juce::int64 seed, bool withEditor,
-             const juce::String& only)
+             const juce::String& only, bool lv2)
     {
-        Host host;
+        Host host (lv2);
 
         if (! checkIdentity (host, bundle))
             return 1;
@@ -979,7 +1118,10 @@ namespace
         if (wanted ("random"))
             timed ("random parameters", [&] { checkRandomParameters (host, random); });
 
-        if (wanted ("midi"))
+        if (wanted ("order"))
+            timed ("random order", [&] { checkRandomOrder (host, random); });
+
+        if (wanted ("midi") && ! host.lv2)
             timed ("MIDI controller", [&] { checkMidiController (host); });
 
         if (! wanted ("editor"))
@@ -1035,18 +1177,28 @@ private:
             args.removeRange (onlyAt, 2);
         }
 
+        juce::String format = "vst3";
+        const auto formatAt = args.indexOf ("--format");
+
+        if (formatAt >= 0 && formatAt + 1 < args.size())
+        {
+            format = args[formatAt + 1];
+            args.removeRange (formatAt, 2);
+        }
+
         const auto withEditor = ! args.contains ("--no-editor");
         args.removeString ("--no-editor");
 
-        if (args.size() != 2)
+        if (args.size() != 2 || (format != "vst3" && format != "lv2"))
         {
-            std::fprintf (stderr, "usage: ritmolux_vst3_check BUNDLE.vst3 REFERENCE.wav [--seed N] [--no-editor]\n"
-                                  "       [--only states|rates|random|editor]\n");
+            std::fprintf (stderr, "usage: ritmolux_vst3_check BUNDLE.vst3|BUNDLE.lv2 REFERENCE.wav [--format vst3|lv2]\n"
+                                  "       [--seed N] [--no-editor] [--only states|rates|random|order|midi|editor]\n");
             return 2;
         }
 
         const auto result = run (juce::File::getCurrentWorkingDirectory().getChildFile (args[0]),
-                                 juce::File::getCurrentWorkingDirectory().getChildFile (args[1]), seed, withEditor, only);
+                                 juce::File::getCurrentWorkingDirectory().getChildFile (args[1]), seed, withEditor, only,
+                                 format == "lv2");
         std::printf (result == 0 ? "passed\n" : "FAILED\n");
         return result;
     }
