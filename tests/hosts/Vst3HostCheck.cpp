@@ -426,11 +426,11 @@ namespace
         return (float) random.nextInt (steps) / (float) (steps - 1);
     }
 
-    /** The state with its tempo ratio replaced: the same parameters, played
-        at another tempo. */
-    juce::MemoryBlock withTempoRatio (const juce::MemoryBlock& state, double ratio)
+    /** The engine's state with its tempo ratio replaced: the same
+        parameters, played at another tempo. Empty when it is not one. */
+    juce::MemoryBlock engineStateWithTempoRatio (const void* data, size_t size, double ratio)
     {
-        auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        auto xml = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
         juce::MemoryBlock changed;
 
         if (xml != nullptr)
@@ -440,6 +440,37 @@ namespace
         }
 
         return changed;
+    }
+
+    /** The host's state with the engine's tempo ratio replaced. A VST3 host's
+        is the engine's state; an LV2 host's is a Turtle document whose
+        StateString property holds the engine's state in JUCE's base64, next
+        to the control ports' values. */
+    juce::MemoryBlock withTempoRatio (const juce::MemoryBlock& state, double ratio)
+    {
+        if (auto changed = engineStateWithTempoRatio (state.getData(), state.getSize(), ratio); ! changed.isEmpty())
+            return changed;
+
+        const auto text = state.toString();
+        const auto key = text.indexOf ("StateString>");
+        const auto start = text.indexOf (key, "\"") + 1;
+        const auto end = text.indexOf (start, "\"");
+
+        if (key < 0 || start <= 0 || end < 0)
+            return {};
+
+        juce::MemoryBlock engine;
+
+        if (! engine.fromBase64Encoding (text.substring (start, end)))
+            return {};
+
+        const auto changed = engineStateWithTempoRatio (engine.getData(), engine.getSize(), ratio);
+
+        if (changed.isEmpty())
+            return {};
+
+        const auto replaced = text.replaceSection (start, end - start, changed.toBase64Encoding());
+        return { replaced.toRawUTF8(), replaced.getNumBytesAsUTF8() };
     }
 
     //==============================================================================
@@ -647,7 +678,8 @@ namespace
 
             keepTrackOneAudible (*used);
 
-            playFixed (*used, host.transport, (juce::int64) rate / 2, blockSize, holdNoteFromStart);
+            const auto before = playFixed (*used, host.transport, (juce::int64) rate / 2, blockSize, holdNoteFromStart);
+            check (before.finite, "a used instance plays random values at another tempo, finite");
 
             restoreState (*used, state);
             expectRestored (*used, expected, "restored into a used, playing instance: read back at once");
@@ -787,8 +819,10 @@ namespace
 
             // Not the controllers the plug-in assigns: they move its own
             // parameters, which would then rightly hold other values than the
-            // host sent last (checkMidiController sends one on purpose).
-            if (! isAssignedController (*parameter))
+            // host sent last (checkMidiController sends one on purpose). Nor
+            // its own parameters (all there is in LV2), whose values the
+            // lines above keep track of.
+            if (! isAssignedController (*parameter) && ! own.contains (parameter))
                 parameter->setValueNotifyingHost (value);
         }
 
