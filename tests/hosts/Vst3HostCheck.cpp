@@ -5,7 +5,7 @@
 //
 //   ritmolux_vst3_check BUNDLE.vst3|BUNDLE.lv2 REFERENCE.wav [--format vst3|lv2]
 //                       [--seed N] [--no-editor]
-//                       [--only states|rates|random|order|midi|editor]
+//                       [--only SECTION[,SECTION...]]   (states, rates, random, order, midi, editor)
 //
 // 1. The bundle holds exactly one plug-in, an instrument by Quendrel with no
 //    inputs and a stereo output.
@@ -34,8 +34,9 @@
 //    every parameter read back reads as saved, at once and after blocks.
 // 7. A MIDI controller the plug-in assigns (CC 20, track 1's fader), sent
 //    through the controller parameters JUCE's wrapper offers hosts, moves
-//    its parameter, and the host hears of it (VST3 only: an LV2 host passes
-//    MIDI on as it is).
+//    its parameter, and the host hears of it. LV2 (whose host passes MIDI on
+//    as it is, and owns each parameter's control port): CC 20 as a MIDI
+//    event, with the editor open, and the host's control follows.
 // 8. The plug-in's editor opened and closed again and again on the message
 //    thread while another thread plays blocks and the message thread moves
 //    parameters (needs an X display; --no-editor leaves this out).
@@ -877,6 +878,55 @@ namespace
         instance->releaseResources();
     }
 
+    /** LV2: the MIDI controller as a MIDI event (an LV2 host passes MIDI on
+        as it is). A host owns an LV2 control port's value; a change the
+        plug-in makes itself reaches it through the plug-in's UI, so with
+        the editor open the host's control must follow. */
+    void checkMidiControllerThroughEditor (Host& host)
+    {
+        std::printf ("a MIDI controller moves a fader, and with the editor open the host follows\n");
+        auto instance = host.instantiate (48000.0, 256);
+
+        if (instance == nullptr)
+            return;
+
+        auto* volume = findParameter (*instance, "vol 1");
+        check (volume != nullptr && volume->getValue() < 1.0f, "track 1's volume, below 1");
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        guarded ("createEditor", [&] { editor.reset (instance->createEditorIfNeeded()); });
+        check (editor != nullptr, "the editor opens");
+
+        if (volume == nullptr || editor == nullptr)
+            return;
+
+        {
+            juce::DocumentWindow window ("Ritmolux", juce::Colours::black, 0, true);
+            window.setContentNonOwned (editor.get(), true);
+            window.setVisible (true);
+
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            bool sent = false;
+
+            while (volume->getValue() < 1.0f && juce::Time::getMillisecondCounterHiRes() - start < 5000.0)
+            {
+                playFixed (*instance, host.transport, 256, 256, [&sent] (int, int, juce::MidiBuffer& midi)
+                           {
+                               if (! std::exchange (sent, true))
+                                   midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, 127), 0);
+                           });
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            }
+
+            check (volume->getValue() == 1.0f, "CC 20 at 127 set track 1's volume to 1, and the host's control shows it ("
+                                                   + juce::String (juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - start)) + " ms)");
+            window.clearContentComponent();
+        }
+
+        editor.reset();
+        instance->releaseResources();
+    }
+
     void checkRandomParameters (Host& host, juce::Random& random)
     {
         std::printf ("random parameter changes from the host while playing\n");
@@ -1141,7 +1191,8 @@ namespace
             std::printf ("  (%s: %.1f s)\n", what, (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0);
         };
 
-        const auto wanted = [&only] (const char* section) { return only.isEmpty() || only == section; };
+        const auto sections = juce::StringArray::fromTokens (only, ",", "");
+        const auto wanted = [&] (const char* section) { return only.isEmpty() || sections.contains (section); };
 
         if (wanted ("states"))
             timed ("states", [&] { checkStateOrders (host, random); });
@@ -1157,6 +1208,9 @@ namespace
 
         if (wanted ("midi") && ! host.lv2)
             timed ("MIDI controller", [&] { checkMidiController (host); });
+
+        if (wanted ("midi") && host.lv2 && withEditor)
+            timed ("MIDI controller", [&] { checkMidiControllerThroughEditor (host); });
 
         if (! wanted ("editor"))
             return failures == 0 ? 0 : 1;
@@ -1226,7 +1280,7 @@ private:
         if (args.size() != 2 || (format != "vst3" && format != "lv2"))
         {
             std::fprintf (stderr, "usage: ritmolux_vst3_check BUNDLE.vst3|BUNDLE.lv2 REFERENCE.wav [--format vst3|lv2]\n"
-                                  "       [--seed N] [--no-editor] [--only states|rates|random|order|midi|editor]\n");
+                                  "       [--seed N] [--no-editor] [--only states,rates,random,order,midi,editor]\n");
             return 2;
         }
 
