@@ -36,7 +36,8 @@
 //    through the controller parameters JUCE's wrapper offers hosts, moves
 //    its parameter, and the host hears of it. LV2 (whose host passes MIDI on
 //    as it is, and owns each parameter's control port): CC 20 as a MIDI
-//    event, with the editor open, and the host's control follows.
+//    event; the host's control keeps its value while no editor is open,
+//    takes the plug-in's when the editor opens, and follows while it is open.
 // 8. The plug-in's editor opened and closed again and again on the message
 //    thread while another thread plays blocks and the message thread moves
 //    parameters (needs an X display; --no-editor leaves this out).
@@ -880,11 +881,12 @@ namespace
 
     /** LV2: the MIDI controller as a MIDI event (an LV2 host passes MIDI on
         as it is). A host owns an LV2 control port's value; a change the
-        plug-in makes itself reaches it through the plug-in's UI, so with
-        the editor open the host's control must follow. */
+        plug-in makes itself reaches it only through the plug-in's UI. With
+        no editor open the host's control keeps its value; the editor, once
+        open, brings it to the plug-in's; with the editor open it follows. */
     void checkMidiControllerThroughEditor (Host& host)
     {
-        std::printf ("a MIDI controller moves a fader, and with the editor open the host follows\n");
+        std::printf ("a MIDI controller moves a fader: the host follows through the editor\n");
         auto instance = host.instantiate (48000.0, 256);
 
         if (instance == nullptr)
@@ -893,11 +895,37 @@ namespace
         auto* volume = findParameter (*instance, "vol 1");
         check (volume != nullptr && volume->getValue() < 1.0f, "track 1's volume, below 1");
 
+        if (volume == nullptr)
+            return;
+
+        // Blocks, the first with CC 20 at `value` (none when negative), and
+        // the message loop between them, until `done` or five seconds.
+        const auto playUntil = [&] (int value, const std::function<bool()>& done, double limitMs = 5000.0)
+        {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            bool sent = value < 0;
+
+            while (! done() && juce::Time::getMillisecondCounterHiRes() - start < limitMs)
+            {
+                playFixed (*instance, host.transport, 256, 256, [&sent, value] (int, int, juce::MidiBuffer& midi)
+                           {
+                               if (! std::exchange (sent, true))
+                                   midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, value), 0);
+                           });
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            }
+
+            return juce::String (juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - start)) + " ms";
+        };
+
+        playUntil (127, [] { return false; }, 300.0);
+        check (volume->getValue() < 1.0f, "with no editor open, CC 20 at 127 leaves the host's control as it was");
+
         std::unique_ptr<juce::AudioProcessorEditor> editor;
         guarded ("createEditor", [&] { editor.reset (instance->createEditorIfNeeded()); });
         check (editor != nullptr, "the editor opens");
 
-        if (volume == nullptr || editor == nullptr)
+        if (editor == nullptr)
             return;
 
         {
@@ -905,21 +933,12 @@ namespace
             window.setContentNonOwned (editor.get(), true);
             window.setVisible (true);
 
-            const auto start = juce::Time::getMillisecondCounterHiRes();
-            bool sent = false;
+            auto took = playUntil (-1, [volume] { return volume->getValue() == 1.0f; });
+            check (volume->getValue() == 1.0f, "opened, the editor brings the host's control to the plug-in's 1 (" + took + ")");
 
-            while (volume->getValue() < 1.0f && juce::Time::getMillisecondCounterHiRes() - start < 5000.0)
-            {
-                playFixed (*instance, host.transport, 256, 256, [&sent] (int, int, juce::MidiBuffer& midi)
-                           {
-                               if (! std::exchange (sent, true))
-                                   midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, 127), 0);
-                           });
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-            }
-
-            check (volume->getValue() == 1.0f, "CC 20 at 127 set track 1's volume to 1, and the host's control shows it ("
-                                                   + juce::String (juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - start)) + " ms)");
+            took = playUntil (0, [volume] { return volume->getValue() == 0.0f; });
+            check (volume->getValue() == 0.0f, "with the editor open, CC 20 at 0 sets the volume to 0, and the host's "
+                                               "control follows (" + took + ")");
             window.clearContentComponent();
         }
 
