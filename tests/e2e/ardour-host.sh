@@ -6,14 +6,16 @@
 #   tests/e2e/ardour-host.sh lv2|vst3 BUNDLE RITMOLUX_RENDER
 #
 # 1. Groove: a MIDI track with the plug-in, track 1's volume set to 0.4
-#    through the host, a region holding 16 beats of the benchmark samba
+#    through the host (LV2: the HPF switch and the reverb amount too), a
+#    region holding 16 beats of the benchmark samba
 #    (bench/peers/groove.py) at 105 BPM on the plug-in's default loop set
 #    (every strike restarts its track's loop), exported to a 24-bit WAV. The export
 #    must be ritmolux-render's rendering of the same strikes sample for
 #    sample: every strike in its place, at its level, nothing added (no
 #    click). Then the session is opened again: Ardour must see the region's
-#    notes, and the volume must come back (VST3: Ardour's control shows it;
-#    LV2: the plug-in's state as Ardour saves it anew holds it).
+#    notes, and Ardour's controls must show the volume (LV2: and every
+#    other parameter's port the value the plug-in's own state holds, which
+#    Ardour saves anew: host and plug-in agree, no control reads 0).
 # 2. SYNC (LV2, whose saved state is a file we can edit; hosts reach SYNC
 #    through the state alone): the session's saved state gets SYNC on, the
 #    session plays 8 beats at 140 BPM, then 8 at 120, and track 1's key is
@@ -58,7 +60,7 @@ case "$format" in
         mkdir -p "$w/lv2"
         ln -s "$(cd "$bundle" && pwd)" "$w/lv2/Ritmolux.lv2"
         export LV2_PATH=$w/lv2
-        ardour_format=LV2 plugin=urn:quendrel:ritmolux volume=vol1 ;;
+        ardour_format=LV2 plugin=urn:quendrel:ritmolux volume="vol 1" ;;
     vst3)
         mkdir -p "$HOME/.vst3"
         ln -s "$(cd "$bundle" && pwd)" "$HOME/.vst3/Ritmolux.vst3"
@@ -142,7 +144,12 @@ lv2_state() { edit statefile "$w/$1" "$1"; }
 # ----------------------------------------------------------- 1. the groove
 bpm=105            # a sixteenth is 6300 samples exactly: no rounding anywhere
 beats=16
-new_session groove "$bpm" "$volume=0.4"
+# LV2: a switch and an amount off their defaults as well, which a reopened
+# session must show; the effects they belong to are on no track here, so the
+# export does not change.
+extra=()
+[ "$format" = lv2 ] && extra=("HPF On=1" "Reverb Amt=0.25")
+new_session groove "$bpm" "$volume=0.4" "${extra[@]}"
 edit groove "$w/groove" groove --bpm "$bpm" --beats "$beats" --hits "$w/groove.hits"
 export_session groove
 seconds=$(awk -v b="$beats" -v t="$bpm" 'BEGIN { printf "%.9f", b * 60 / t }')
@@ -160,17 +167,16 @@ inspect_session groove
 notes=$(wc -l <"$w/groove.hits")
 grep -q "^region notes 0 $(awk -v s="$seconds" 'BEGIN { printf "%d", s * 44100 + 0.5 }') notes $notes\$" "$w/groove-inspect.log" \
     || { e2e_log "Ardour does not see the $notes notes of the region"; failed=1; }
+# Both formats: the reopened session shows the volume.
+grep -q "^param $volume 0.400000\$" "$w/groove-inspect.log" \
+    || { e2e_log "reopened, Ardour does not show $volume = 0.4"; failed=1; }
 if [ "$format" = lv2 ]; then
-    checks state "$(lv2_state groove)" --expect sync=0 --param vol1=0.4
-    # Not checked: Ardour 7.3 shows an LV2 plug-in's numeric properties
-    # (JUCE's LV2 parameters) only as the values it set itself in this run.
-    # It saves none of them, takes no notice of the values the plug-in
-    # announces, so after reopening its controls read 0 (listed above)
-    # whatever the plug-in plays; the state and the export hold the truth.
-else
-    # A VST3 host asks the plug-in: the reopened session shows the volume.
-    grep -q "^param $volume 0.400000\$" "$w/groove-inspect.log" \
-        || { e2e_log "reopened, Ardour does not show $volume = 0.4"; failed=1; }
+    checks state "$(lv2_state groove)" --expect sync=0 --param vol1=0.4 --param hpf=1 --param reverb=0.25
+    # Every parameter is a control port, whose value Ardour saves and
+    # restores: reopened, each of its controls shows what the plug-in holds.
+    e2e_log "the reopened session's controls against the plug-in's own values:"
+    checks ports --ttl "$bundle/dsp.ttl" --state "$(lv2_state groove)" --ardour "$w/groove-inspect.log" \
+        --param vol1=0.4 --param hpf=1 --param reverb=0.25
 fi
 
 # -------------------------------------------------------------- 2. SYNC
@@ -183,6 +189,7 @@ if [ "$format" = lv2 ]; then
     inspect_session sync
     # Saved with the tempo at the session's start.
     checks state "$(lv2_state sync)" --expect sync=1 --expect resrat="$(awk 'BEGIN { printf "%.6f", 103 / 140 }')"
+    checks ports --ttl "$bundle/dsp.ttl" --state "$(lv2_state sync)" --ardour "$w/sync-inspect.log"
     export_session sync
     for t in 140 120 103; do
         "$render" -q -o "$w/track1-$t.wav" --hit 1 --bpm "$t" --seconds 4.5 --bits 24

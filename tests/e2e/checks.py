@@ -55,15 +55,13 @@
       the root attributes and parameter values are compared. With --print the
       decoded XML is printed.
 
-  announced LOG --ttl DSP.TTL [--state STATE.TTL] [--param ID=VALUE...] [--since-line N]
-      LOG is what jalv -d printed of its messages with the plug-in: after
-      jalv asked for the parameters (patch:Get), the plug-in told it (patch:Set)
-      the value of every parameter DSP.TTL lists, and the last value told is
-      the one expected: the parameter's value in the saved STATE.TTL, else
-      its --param, else its lv2:default in DSP.TTL. With --since-line, only
-      what the plug-in told after the log's first N lines counts, and the
-      request need not be in the log (jalv does not print the one it sends
-      after loading a preset).
+  ports --ttl DSP.TTL --state STATE.TTL (--jalv STATE.TTL | --ardour LOG) [--param ID=VALUE...]
+      What an LV2 host holds for each parameter's control port that DSP.TTL
+      declares (--jalv: the port values in a state jalv saved; --ardour: the
+      "param NAME VALUE" lines tests/e2e/ardour/session.lua printed) against
+      the parameter values in the plug-in's own engine state inside the LV2
+      state STATE.TTL: every port is there and holds the plug-in's value, so
+      host and plug-in agree. Each --param is expected as well.
 
 Matching is done on the waveform: the program under test and the references
 (rendered by ritmolux-render from the same engine) are sample-accurate copies
@@ -390,53 +388,53 @@ def command_state(args):
     return failures
 
 
-def ttl_defaults(path):
-    """Each lv2:Parameter of a plug-in's Turtle file and its lv2:default."""
-    result = {}
-    for block in re.split(r"\n\s*\n", open(path, encoding="utf-8").read()):
-        name = re.match(r"plug:(\w+)\s+a lv2:Parameter ;", block)
-        default = re.search(r"lv2:default ([-+0-9.eE]+) ;", block)
-        if name and default:
-            result[name.group(1)] = default.group(1)
-    return result
+def declared_parameter_ports(path):
+    """(symbol, name) of each control input port of a plug-in's Turtle file
+    that is a parameter's (JUCE's free-wheeling and enabled ports carry an
+    lv2:designation)."""
+    ports = []
+    text = open(path, encoding="utf-8").read()
+    for block in re.findall(r"a lv2:InputPort , lv2:ControlPort ;([^\]]*)", text):
+        symbol = re.search(r'lv2:symbol "(\w+)"', block)
+        name = re.search(r'lv2:name "([^"]*)"', block)
+        if symbol and name and "lv2:designation" not in block:
+            ports.append((symbol.group(1), name.group(1)))
+    return ports
 
 
-def jalv_dump_messages(path, since_line=0):
-    """(direction, Turtle text) of each message in jalv's -d output, from
-    line since_line + 1 on."""
-    lines = open(path, encoding="utf-8", errors="replace").read().split("\n")[since_line:]
-    parts = re.split(r"^## (.+?) \(\d+ bytes\) ##$", "\n".join(lines), flags=re.M)
-    return list(zip(parts[1::2], parts[2::2]))
+def host_port_values(args, ports):
+    """symbol -> the value the host holds for that port, as text."""
+    if args.jalv:
+        text = open(args.jalv, encoding="utf-8").read()
+        return dict(re.findall(r'lv2:symbol "(\w+)"\s*;\s*pset:value\s+([-+0-9.eE]+)', text))
+    by_name = {name: symbol for symbol, name in ports}
+    values = {}
+    for line in open(args.ardour, encoding="utf-8", errors="replace"):
+        m = re.match(r"param (.+) ([-+0-9.eE]+)$", line.rstrip("\n"))
+        if m and m.group(1) in by_name:
+            values[by_name[m.group(1)]] = m.group(2)
+    return values
 
 
-def command_announced(args):
-    expected = ttl_defaults(args.ttl)
-    if not expected:
-        return [f"{args.ttl} lists no parameters"]
+def command_ports(args):
+    ports = declared_parameter_ports(args.ttl)
+    if not ports:
+        return [f"{args.ttl} declares no parameter ports"]
+    root = engine_state_xml(juce_base64_decode(saved_state_text(args.state)))
+    plugin = {p.get("id"): p.get("value") for p in root.iter("PARAM")}
+    host = host_port_values(args, ports)
+    failures = []
+    if sorted(plugin) != sorted(symbol for symbol, _ in ports):
+        failures.append(f"the engine state's parameters {sorted(plugin)} are not the declared ports")
+    for symbol, name in ports:
+        if symbol not in host:
+            print(f"  {symbol} ({name}): the host holds no value WRONG")
+            failures.append(f"the host holds no value for {symbol}")
+        else:
+            expect(failures, f"{symbol} ({name}) in the plug-in, against the host's", plugin.get(symbol), host[symbol])
     for item in args.param or []:
         name, want = parse_pair(item, "=")
-        expected[name] = want
-    if args.state:
-        root = engine_state_xml(juce_base64_decode(saved_state_text(args.state)))
-        expected.update({p.get("id"): p.get("value") for p in root.iter("PARAM") if p.get("id") in expected})
-
-    messages = jalv_dump_messages(args.log, args.since_line or 0)
-    if args.since_line is not None:
-        asked = -1
-    else:
-        asked = next((i for i, (way, text) in enumerate(messages)
-                      if way.startswith("UI => Plugin") and re.search(r"\ba patch:Get\b", text)), None)
-        if asked is None:
-            return ["jalv never asked the plug-in for its parameters (no patch:Get in its dump)"]
-    told = {}
-    for way, text in messages[asked + 1:]:
-        m = re.search(r'a patch:Set ;\s*patch:property <[^>]*:(\w+)> ;\s*patch:value "([^"]+)"', text)
-        if way.startswith("Plugin => UI") and m:
-            told[m.group(1)] = m.group(2)
-
-    failures = []
-    for name, want in sorted(expected.items()):
-        expect(failures, f"{name} as jalv was told", told.get(name), want)
+        expect(failures, f"{name} as the host holds it", host.get(name), want)
     return failures
 
 
@@ -574,15 +572,16 @@ def main():
     p.add_argument("--param", action="append")
     p.add_argument("--print", action="store_true")
 
-    p = sub.add_parser("announced")
-    p.add_argument("log")
+    p = sub.add_parser("ports")
     p.add_argument("--ttl", required=True)
-    p.add_argument("--state")
+    p.add_argument("--state", required=True)
+    source = p.add_mutually_exclusive_group(required=True)
+    source.add_argument("--jalv")
+    source.add_argument("--ardour")
     p.add_argument("--param", action="append")
-    p.add_argument("--since-line", type=int)
 
     args = parser.parse_args()
-    failures = {"announced": command_announced, "hits": command_hits, "loop": command_loop, "same": command_same, "tempo": command_tempo,
+    failures = {"ports": command_ports, "hits": command_hits, "loop": command_loop, "same": command_same, "tempo": command_tempo,
                 "sounds": command_sounds, "state": command_state, "onset": command_onset, "part": command_part,
                 "levels": command_levels}[args.command](args)
     for f in failures:

@@ -6,19 +6,21 @@
 # 1. The bundle's Turtle files name the plug-in urn:quendrel:ritmolux (JUCE's
 #    CMake helper in Debian would otherwise write the bare product name,
 #    which hosts cannot open) and lilv finds exactly that plug-in in it.
-# 2. jalv.gtk3 runs it with track 1's volume set from the host (-c, vol1 = 0.4;
-#    vol2 and vol7 too, for tracks the test does not play) and JACK transport
-#    rolling at 140 BPM. When jalv asks for the parameters (patch:Get), the
-#    plug-in tells it every value: the defaults and the host's. MIDI notes
-#    from jack_midiseq play the loop set's track 1 once a second,
-#    sample-accurately and as loud as ritmolux-render makes it. SYNC is clicked in the plug-in's own window,
-#    the LOOP PREVIEW then repeats at the host's tempo, and the state is
-#    saved through the host (File > Save, a state folder).
-# 3. A second jalv.gtk3 loads that folder (-l): asked, the plug-in tells jalv
-#    the restored values, and again when jalv asks after loading the
-#    bundle's preset into the running plug-in; the notes play at the restored volume, the LOOP
+# 2. jalv.gtk3 runs it with track 1's volume set from the host (-c vol1=0.4
+#    on the parameter's control port; vol2 and vol7 too, for tracks the test
+#    does not play) and JACK transport rolling at 140 BPM. MIDI notes from
+#    jack_midiseq play the loop set's track 1 once a second,
+#    sample-accurately and as loud as ritmolux-render makes it. SYNC is
+#    clicked in the plug-in's own window, the LOOP PREVIEW then repeats at
+#    the host's tempo, the HPF switch is clicked in the window (a change of
+#    the plug-in's own, which must reach the host's port; the filter acts on
+#    tracks 3 to 6 only), and the state is
+#    saved through the host (File > Save, a state folder). In it, the value
+#    jalv holds for every parameter's port is the plug-in's own.
+# 3. A second jalv.gtk3 loads that folder (-l) and the bundle's preset into
+#    the running plug-in; the notes play at the restored volume, the LOOP
 #    PREVIEW repeats at the restored tempo, and saving again gives the same
-#    engine state.
+#    engine state and the same port values, which agree again.
 # 4. jalv.gtk3 at 8, 22.05, 96, 192 and 384 kHz: a note is heard.
 #
 # Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb or JACK server).
@@ -185,23 +187,21 @@ stretched_preview()
     "$e2e_python" "$here/checks.py" loop "$w/$name.wav" "$@"
 }
 
-# What jalv asked and was told of the parameters in run $1: its -d dump,
-# read once jalv has quit. jalv shows property
-# values only in its generic UI, and its console's "controls" command prints
-# port 0's value for every property, so these messages are what it knows.
-check_announced()
+# The value jalv holds for every parameter's control port, in the state it
+# saved in folder $1, against the plug-in's own value in the same state.
+check_ports()
 {
-    local run=$1
+    local dir=$1
     shift
-    e2e_log "run $run: the values the plug-in told jalv when asked"
-    "$e2e_python" "$here/checks.py" announced "$w/jalv-$run.log" --ttl "$bundle/dsp.ttl" "$@"
+    e2e_log "$(basename "$dir"): the values jalv holds for the ports, and the plug-in's"
+    "$e2e_python" "$here/checks.py" ports --ttl "$bundle/dsp.ttl" --state "$dir/state.ttl" \
+        --jalv "$dir/state.ttl" "$@"
 }
 
 # --------------------------------------------------------- 2. first session
-# jalv names the parameter after its URI, urn:quendrel:ritmolux:vol1. -d
-# prints every message between jalv and the plug-in.
+# jalv knows each control port by its symbol, the parameter's ID.
 host_params=(vol1=0.4 vol2=0.3 vol7=0.65)
-start_host 1 -d $(printf -- '-c quendrel_ritmolux_%s ' "${host_params[@]}")
+start_host 1 $(printf -- '-c %s ' "${host_params[@]}")
 record_notes()
 {
     e2e_record 4 "$w/notes-$1.wav" rlx:audio_out_1 rlx:audio_out_2
@@ -229,21 +229,22 @@ e2e_log "LOOP PREVIEW after SYNC with the host at $host_bpm BPM"
 stretched_preview sync-1 --ref "$w/track1-$host_bpm.wav" \
     --start 0.5 --period "$period_host" --cycles 2 --min-correlation 0.4 --level-tolerance 0.45 --slack 2500 || failed=1
 
+# The HPF switch, in the plug-in's window: the editor writes the new value
+# to its port through jalv.
+click 812 102
+sleep 0.5
 save_state "$w/state-1"
 quit_host
-check_announced 1 $(printf -- '--param %s ' "${host_params[@]}") || failed=1
+check_ports "$w/state-1" $(printf -- '--param %s ' "${host_params[@]}") --param hpf=1 || failed=1
 e2e_log "state saved by jalv:"
 "$e2e_python" "$here/checks.py" state "$w/state-1/state.ttl" \
     --expect reskit=2 --expect resrat=$(awk -v b="$host_bpm" 'BEGIN { printf "%.6f", 103 / b }') \
-    $(printf -- '--param %s ' "${host_params[@]}") || failed=1
+    $(printf -- '--param %s ' "${host_params[@]}") --param hpf=1 || failed=1
 
 # -------------------------------------------------------- 3. second session
-start_host 2 -d -l "$w/state-1"
+start_host 2 -l "$w/state-1"
 # Presets > Default, by keyboard while jalv's window has the focus: the
-# bundle's one preset, which changes no parameter. jalv pauses the plug-in,
-# loads it and then asks for every value (a patch:Get it does not print); at
-# that point only an answer tells jalv anything.
-preset_line=$(wc -l <"$w/jalv-2.log")
+# bundle's one preset, which holds no port values and changes no parameter.
 xdotool windowfocus --sync "$window"
 for key in F10 Right Up Return; do
     xdotool key "$key"
@@ -262,10 +263,7 @@ stretched_preview preview-2 --ref "$w/track1-$host_bpm.wav" \
     --start 0.5 --period "$period_host" --cycles 2 --min-correlation 0.4 --level-tolerance 0.45 --slack 2500 || failed=1
 save_state "$w/state-2"
 quit_host
-check_announced 2 --state "$w/state-1/state.ttl" || failed=1
-e2e_log "run 2: the values told after jalv loaded the preset"
-"$e2e_python" "$here/checks.py" announced "$w/jalv-2.log" --ttl "$bundle/dsp.ttl" \
-    --state "$w/state-1/state.ttl" --since-line "$preset_line" || failed=1
+check_ports "$w/state-2" $(printf -- '--param %s ' "${host_params[@]}") --param hpf=1 || failed=1
 "$e2e_python" "$here/checks.py" state "$w/state-1/state.ttl" --print >"$w/state-1.xml"
 "$e2e_python" "$here/checks.py" state "$w/state-2/state.ttl" --print >"$w/state-2.xml"
 if cmp -s "$w/state-1.xml" "$w/state-2.xml"; then
@@ -275,14 +273,21 @@ else
     e2e_log "the restored plug-in saves a different state"
     failed=1
 fi
+grep -A1 'lv2:symbol' "$w/state-1/state.ttl" | grep -v '^--' >"$w/ports-1.txt"
+grep -A1 'lv2:symbol' "$w/state-2/state.ttl" | grep -v '^--' >"$w/ports-2.txt"
+if cmp -s "$w/ports-1.txt" "$w/ports-2.txt"; then
+    e2e_log "and jalv saves the same port values again"
+else
+    diff "$w/ports-1.txt" "$w/ports-2.txt" || true
+    e2e_log "jalv saves other port values for the restored plug-in"
+    failed=1
+fi
 
 exec 9>&-
 
 # ------------------------------------------------------- 4. other rates
 # jalv at the device rates furthest from 44.1 kHz and the common high ones,
 # each on a JACK dummy server of its own: a held note is heard, unclipped.
-# (jalv reads the plug-in's parameters only from the messages it sends while
-# running, so there is nothing to read back here without playing.)
 e2e_stop "$e2e_jack_pid"
 for rate in 8000 22050 96000 192000 384000; do
     period=$(( rate > 96000 ? 2048 : 512 ))

@@ -1,9 +1,11 @@
-// ritmolux_vst3_check: loads the VST3 plug-in the way a host does, through
-// JUCE's own VST3 hosting code (Debian has no scriptable VST3 host), and
+// ritmolux_vst3_check: loads the VST3 or the LV2 plug-in the way a host
+// does, through JUCE's own hosting code (Debian has no scriptable VST3 host,
+// and JUCE's LV2 host reads parameters as a strict validator does), and
 // checks what a host relies on, the way a strict plug-in validator does:
 //
-//   ritmolux_vst3_check BUNDLE.vst3 REFERENCE.wav [--seed N] [--no-editor]
-//                       [--only states|rates|random|midi|editor]
+//   ritmolux_vst3_check BUNDLE.vst3|BUNDLE.lv2 REFERENCE.wav [--format vst3|lv2]
+//                       [--seed N] [--no-editor]
+//                       [--only SECTION[,SECTION...]]   (states, rates, random, order, midi, editor)
 //
 // 1. The bundle holds exactly one plug-in, an instrument by Quendrel with no
 //    inputs and a stereo output.
@@ -27,10 +29,16 @@
 //    --seed repeats a run) between blocks full of random notes, at three
 //    rates: finite, bounded output, and the plug-in ends up holding the last
 //    value the host sent for every parameter.
-// 6. A MIDI controller the plug-in assigns (CC 20, track 1's fader), sent
+// 6. In an order the seed picks: host automation, blocks, a state saved,
+//    every parameter randomised, that state restored; after each restore
+//    every parameter read back reads as saved, at once and after blocks.
+// 7. A MIDI controller the plug-in assigns (CC 20, track 1's fader), sent
 //    through the controller parameters JUCE's wrapper offers hosts, moves
-//    its parameter, and the host hears of it.
-// 7. The plug-in's editor opened and closed again and again on the message
+//    its parameter, and the host hears of it. LV2 (whose host passes MIDI on
+//    as it is, and owns each parameter's control port): CC 20 as a MIDI
+//    event; the host's control keeps its value while no editor is open,
+//    takes the plug-in's when the editor opens, and follows while it is open.
+// 8. The plug-in's editor opened and closed again and again on the message
 //    thread while another thread plays blocks and the message thread moves
 //    parameters (needs an X display; --no-editor leaves this out).
 //
@@ -65,6 +73,8 @@ namespace
     // 140 BPM against the loop set's recorded 103: a tempo that runs the pitch
     // shifter.
     constexpr double stretchedRatio = 103.0 / 140.0;
+
+    constexpr auto lv2Uri = "urn:quendrel:ritmolux";
 
     int failures = 0;
 
@@ -288,7 +298,17 @@ namespace
     //==============================================================================
     struct Host
     {
-        juce::VST3PluginFormat format;
+        /** VST3, or LV2 (--format lv2). */
+        explicit Host (bool lv2In) : lv2 (lv2In)
+        {
+            if (lv2)
+                format = std::make_unique<juce::LV2PluginFormat>();
+            else
+                format = std::make_unique<juce::VST3PluginFormat>();
+        }
+
+        bool lv2;
+        std::unique_ptr<juce::AudioPluginFormat> format;
         juce::PluginDescription description;
         RollingTransport transport;
 
@@ -298,7 +318,7 @@ namespace
             juce::String error;
             std::unique_ptr<juce::AudioPluginInstance> instance;
             guarded ("instantiation", [&]
-                     { instance = format.createInstanceFromDescription (description, rate, blockSize, error); });
+                     { instance = format->createInstanceFromDescription (description, rate, blockSize, error); });
 
             if (instance == nullptr)
                 check (false, "instantiated" + (error.isEmpty() ? juce::String() : ": " + error));
@@ -408,11 +428,11 @@ namespace
         return (float) random.nextInt (steps) / (float) (steps - 1);
     }
 
-    /** The state with its tempo ratio replaced: the same parameters, played
-        at another tempo. */
-    juce::MemoryBlock withTempoRatio (const juce::MemoryBlock& state, double ratio)
+    /** The engine's state with its tempo ratio replaced: the same
+        parameters, played at another tempo. Empty when it is not one. */
+    juce::MemoryBlock engineStateWithTempoRatio (const void* data, size_t size, double ratio)
     {
-        auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        auto xml = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
         juce::MemoryBlock changed;
 
         if (xml != nullptr)
@@ -424,11 +444,55 @@ namespace
         return changed;
     }
 
+    /** The host's state with the engine's tempo ratio replaced. A VST3 host's
+        is the engine's state; an LV2 host's is a Turtle document whose
+        StateString property holds the engine's state in JUCE's base64, next
+        to the control ports' values. */
+    juce::MemoryBlock withTempoRatio (const juce::MemoryBlock& state, double ratio)
+    {
+        if (auto changed = engineStateWithTempoRatio (state.getData(), state.getSize(), ratio); ! changed.isEmpty())
+            return changed;
+
+        const auto text = state.toString();
+        const auto key = text.indexOf ("StateString>");
+        const auto start = text.indexOf (key, "\"") + 1;
+        const auto end = text.indexOf (start, "\"");
+
+        if (key < 0 || start <= 0 || end < 0)
+            return {};
+
+        juce::MemoryBlock engine;
+
+        if (! engine.fromBase64Encoding (text.substring (start, end)))
+            return {};
+
+        const auto changed = engineStateWithTempoRatio (engine.getData(), engine.getSize(), ratio);
+
+        if (changed.isEmpty())
+            return {};
+
+        const auto replaced = text.replaceSection (start, end - start, changed.toBase64Encoding());
+        return { replaced.toRawUTF8(), replaced.getNumBytesAsUTF8() };
+    }
+
     //==============================================================================
     bool checkIdentity (Host& host, const juce::File& bundle)
     {
         juce::OwnedArray<juce::PluginDescription> found;
-        host.format.findAllTypesForFile (found, bundle.getFullPathName());
+
+        if (host.lv2)
+        {
+            // An LV2 host knows plug-ins by URI, from the bundles on its
+            // search path: here the folder that holds ours.
+            const auto uris = host.format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()),
+                                                                  false, false);
+            check (uris.contains (lv2Uri), "the search path offers " + juce::String (lv2Uri));
+            host.format->findAllTypesForFile (found, lv2Uri);
+        }
+        else
+        {
+            host.format->findAllTypesForFile (found, bundle.getFullPathName());
+        }
 
         std::printf ("%s\n", bundle.getFullPathName().toRawUTF8());
         check (found.size() == 1, "the bundle holds one plug-in (" + juce::String (found.size()) + ")");
@@ -616,7 +680,8 @@ namespace
 
             keepTrackOneAudible (*used);
 
-            playFixed (*used, host.transport, (juce::int64) rate / 2, blockSize, holdNoteFromStart);
+            const auto before = playFixed (*used, host.transport, (juce::int64) rate / 2, blockSize, holdNoteFromStart);
+            check (before.finite, "a used instance plays random values at another tempo, finite");
 
             restoreState (*used, state);
             expectRestored (*used, expected, "restored into a used, playing instance: read back at once");
@@ -756,8 +821,10 @@ namespace
 
             // Not the controllers the plug-in assigns: they move its own
             // parameters, which would then rightly hold other values than the
-            // host sent last (checkMidiController sends one on purpose).
-            if (! isAssignedController (*parameter))
+            // host sent last (checkMidiController sends one on purpose). Nor
+            // its own parameters (all there is in LV2), whose values the
+            // lines above keep track of.
+            if (! isAssignedController (*parameter) && ! own.contains (parameter))
                 parameter->setValueNotifyingHost (value);
         }
 
@@ -812,6 +879,73 @@ namespace
         instance->releaseResources();
     }
 
+    /** LV2: the MIDI controller as a MIDI event (an LV2 host passes MIDI on
+        as it is). A host owns an LV2 control port's value; a change the
+        plug-in makes itself reaches it only through the plug-in's UI. With
+        no editor open the host's control keeps its value; the editor, once
+        open, brings it to the plug-in's; with the editor open it follows. */
+    void checkMidiControllerThroughEditor (Host& host)
+    {
+        std::printf ("a MIDI controller moves a fader: the host follows through the editor\n");
+        auto instance = host.instantiate (48000.0, 256);
+
+        if (instance == nullptr)
+            return;
+
+        auto* volume = findParameter (*instance, "vol 1");
+        check (volume != nullptr && volume->getValue() < 1.0f, "track 1's volume, below 1");
+
+        if (volume == nullptr)
+            return;
+
+        // Blocks, the first with CC 20 at `value` (none when negative), and
+        // the message loop between them, until `done` or five seconds.
+        const auto playUntil = [&] (int value, const std::function<bool()>& done, double limitMs = 5000.0)
+        {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            bool sent = value < 0;
+
+            while (! done() && juce::Time::getMillisecondCounterHiRes() - start < limitMs)
+            {
+                playFixed (*instance, host.transport, 256, 256, [&sent, value] (int, int, juce::MidiBuffer& midi)
+                           {
+                               if (! std::exchange (sent, true))
+                                   midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, value), 0);
+                           });
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            }
+
+            return juce::String (juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - start)) + " ms";
+        };
+
+        playUntil (127, [] { return false; }, 300.0);
+        check (volume->getValue() < 1.0f, "with no editor open, CC 20 at 127 leaves the host's control as it was");
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        guarded ("createEditor", [&] { editor.reset (instance->createEditorIfNeeded()); });
+        check (editor != nullptr, "the editor opens");
+
+        if (editor == nullptr)
+            return;
+
+        {
+            juce::DocumentWindow window ("Ritmolux", juce::Colours::black, 0, true);
+            window.setContentNonOwned (editor.get(), true);
+            window.setVisible (true);
+
+            auto took = playUntil (-1, [volume] { return volume->getValue() == 1.0f; });
+            check (volume->getValue() == 1.0f, "opened, the editor brings the host's control to the plug-in's 1 (" + took + ")");
+
+            took = playUntil (0, [volume] { return volume->getValue() == 0.0f; });
+            check (volume->getValue() == 0.0f, "with the editor open, CC 20 at 0 sets the volume to 0, and the host's "
+                                               "control follows (" + took + ")");
+            window.clearContentComponent();
+        }
+
+        editor.reset();
+        instance->releaseResources();
+    }
+
     void checkRandomParameters (Host& host, juce::Random& random)
     {
         std::printf ("random parameter changes from the host while playing\n");
@@ -846,6 +980,114 @@ namespace
                        + (differing.isEmpty() ? juce::String() : " -- differing: " + differing));
             instance->releaseResources();
         }
+    }
+
+    //==============================================================================
+    /** What a strict validator does, in an order the seed picks: host
+        automation between blocks, blocks alone, a state saved, every
+        parameter randomised, the saved state restored. After each restore
+        the host reads every parameter back, at once and again after a
+        block, or only after a block, and must find the values saved. A
+        host's reads come from what it knows of the plug-in (for LV2, the
+        values of its control ports), so this is what its generic controls
+        show. */
+    void checkRandomOrder (Host& host, juce::Random& random)
+    {
+        std::printf ("automation, blocks, save, randomise and restore in random order\n");
+        constexpr double rate = 48000.0;
+        constexpr int blockSize = 256;
+        constexpr int steps = 40;
+
+        auto instance = host.instantiate (rate, blockSize);
+
+        if (instance == nullptr)
+            return;
+
+        const auto own = ownParameters (*instance);
+        juce::MemoryBlock saved;
+        std::vector<float> savedValues;
+        juce::String order;
+
+        const auto blocks = [&] (int count)
+        {
+            playFixed (*instance, host.transport, (juce::int64) blockSize * count, blockSize,
+                       [&] (int index, int, juce::MidiBuffer& midi)
+                       {
+                           if (index == 0 && random.nextBool())
+                               midi.addEvent (juce::MidiMessage::noteOn (1, 36 + random.nextInt (8), (juce::uint8) 100), 0);
+                       });
+        };
+
+        const auto readBack = [&] (const juce::String& when)
+        {
+            const auto differing = differingParameters (*instance, savedValues);
+            check (differing.isEmpty(), "step " + juce::String (order.length()) + " (" + order + "), " + when
+                                            + (differing.isEmpty() ? juce::String() : ": " + differing));
+        };
+
+        const auto save = [&]
+        {
+            // A host saves while its audio runs: the values it set have
+            // reached the plug-in (both of JUCE's hosts pass them on with
+            // the next block).
+            blocks (1);
+            saved = saveState (*instance);
+            savedValues = parameterValues (*instance);
+        };
+
+        const auto randomise = [&]
+        {
+            for (auto* p : own)
+                p->setValueNotifyingHost (randomValueFor (*p, random));
+        };
+
+        const auto restore = [&] (bool readAtOnce)
+        {
+            restoreState (*instance, saved);
+
+            if (readAtOnce)
+                readBack ("read back at once after the restore");
+
+            blocks (1 + random.nextInt (3));
+            readBack ("read back after blocks");
+        };
+
+        for (int step = 0; step < steps; ++step)
+        {
+            switch (random.nextInt (saved.isEmpty() ? 4 : 5))
+            {
+                case 0:
+                    // An automation lane: a value or a few, a block after each.
+                    order << 'A';
+
+                    for (int n = 1 + random.nextInt (6); --n >= 0;)
+                    {
+                        auto* p = own[random.nextInt (own.size())];
+                        p->setValueNotifyingHost (randomValueFor (*p, random));
+                        blocks (1);
+                    }
+
+                    break;
+
+                case 1:  order << 'B'; blocks (1 + random.nextInt (8)); break;
+                case 2:  order << 'S'; save(); break;
+                case 3:  order << 'R'; randomise(); break;
+                default: order << 'L'; restore (random.nextBool()); break;
+            }
+        }
+
+        // Every seed ends with the sequence that matters most: a state
+        // saved, everything changed, the state restored.
+        order << "SRL";
+        save();
+        randomise();
+        restore (true);
+        order << "RL";
+        randomise();
+        restore (false);
+
+        std::printf ("  order: %s (A automation, B blocks, S save, R randomise, L restore)\n", order.toRawUTF8());
+        instance->releaseResources();
     }
 
     //==============================================================================
@@ -948,9 +1190,9 @@ namespace
     }
 
     int run (const juce::File& bundle, const juce::File& referenceFile, juce::int64 seed, bool withEditor,
-             const juce::String& only)
+             const juce::String& only, bool lv2)
     {
-        Host host;
+        Host host (lv2);
 
         if (! checkIdentity (host, bundle))
             return 1;
@@ -968,7 +1210,8 @@ namespace
             std::printf ("  (%s: %.1f s)\n", what, (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0);
         };
 
-        const auto wanted = [&only] (const char* section) { return only.isEmpty() || only == section; };
+        const auto sections = juce::StringArray::fromTokens (only, ",", "");
+        const auto wanted = [&] (const char* section) { return only.isEmpty() || sections.contains (section); };
 
         if (wanted ("states"))
             timed ("states", [&] { checkStateOrders (host, random); });
@@ -979,8 +1222,14 @@ namespace
         if (wanted ("random"))
             timed ("random parameters", [&] { checkRandomParameters (host, random); });
 
-        if (wanted ("midi"))
+        if (wanted ("order"))
+            timed ("random order", [&] { checkRandomOrder (host, random); });
+
+        if (wanted ("midi") && ! host.lv2)
             timed ("MIDI controller", [&] { checkMidiController (host); });
+
+        if (wanted ("midi") && host.lv2 && withEditor)
+            timed ("MIDI controller", [&] { checkMidiControllerThroughEditor (host); });
 
         if (! wanted ("editor"))
             return failures == 0 ? 0 : 1;
@@ -1035,18 +1284,28 @@ private:
             args.removeRange (onlyAt, 2);
         }
 
+        juce::String format = "vst3";
+        const auto formatAt = args.indexOf ("--format");
+
+        if (formatAt >= 0 && formatAt + 1 < args.size())
+        {
+            format = args[formatAt + 1];
+            args.removeRange (formatAt, 2);
+        }
+
         const auto withEditor = ! args.contains ("--no-editor");
         args.removeString ("--no-editor");
 
-        if (args.size() != 2)
+        if (args.size() != 2 || (format != "vst3" && format != "lv2"))
         {
-            std::fprintf (stderr, "usage: ritmolux_vst3_check BUNDLE.vst3 REFERENCE.wav [--seed N] [--no-editor]\n"
-                                  "       [--only states|rates|random|editor]\n");
+            std::fprintf (stderr, "usage: ritmolux_vst3_check BUNDLE.vst3|BUNDLE.lv2 REFERENCE.wav [--format vst3|lv2]\n"
+                                  "       [--seed N] [--no-editor] [--only states,rates,random,order,midi,editor]\n");
             return 2;
         }
 
         const auto result = run (juce::File::getCurrentWorkingDirectory().getChildFile (args[0]),
-                                 juce::File::getCurrentWorkingDirectory().getChildFile (args[1]), seed, withEditor, only);
+                                 juce::File::getCurrentWorkingDirectory().getChildFile (args[1]), seed, withEditor, only,
+                                 format == "lv2");
         std::printf (result == 0 ? "passed\n" : "FAILED\n");
         return result;
     }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The VST3 plug-in in JUCE's own VST3 hosting code (ritmolux_vst3_check, see
-# Vst3HostCheck.cpp), on an Xvfb display of its own so that the plug-in's
-# editor can be opened while it plays.
+# The VST3 plug-in (or with --format lv2 the LV2 one) in JUCE's own hosting
+# code (ritmolux_vst3_check, see Vst3HostCheck.cpp), on an Xvfb display of
+# its own so that the plug-in's editor can be opened while it plays.
 #
-#   tests/hosts/vst3-host.sh RITMOLUX_RENDER VST3_CHECK BUNDLE.vst3 [--seed N]
+#   tests/hosts/vst3-host.sh RITMOLUX_RENDER VST3_CHECK BUNDLE [--format lv2] [--seed N]
+#                            [--only SECTION] [--no-editor]
 #
 # Exit status: 0 passed, 1 failed. Without Xvfb the editor is left out (and
 # says so); everything else still runs.
@@ -25,7 +26,9 @@ e2e_init vst3
 "$render" -q -o "$e2e_work/reference.wav" --hit 1 --volume 1=0.4 --seconds 1 --bits 24
 
 editor=()
-if command -v Xvfb >/dev/null && command -v xdpyinfo >/dev/null; then
+if [[ " $* " == *" --no-editor "* ]]; then
+    :
+elif command -v Xvfb >/dev/null && command -v xdpyinfo >/dev/null; then
     e2e_start_xvfb 900
 else
     e2e_log "no Xvfb: the editor checks are left out"

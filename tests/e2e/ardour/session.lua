@@ -5,7 +5,8 @@
 --       Opens the (new, empty) session DIR/NAME, sets its tempo map to TEMPI
 --       ("BPM" or "BPM:BEATS,BPM:BEATS,...": each tempo for so many beats), adds
 --       a MIDI track "Groove" with the plug-in (FORMAT LV2 or VST3, PLUGIN
---       its URI or name) feeding the master bus, sets each PARAM through the
+--       its URI or name) feeding the master bus, sets each PARAM (known by
+--       its name: an LV2 control port's, a VST3 parameter's) through the
 --       host and saves.
 --   session.lua inspect DIR NAME [save]
 --       Opens the session, lets the engine run for a moment and prints what
@@ -36,13 +37,6 @@ if not load_session(dir, name) then
 	fail("Ardour cannot open the session " .. dir)
 end
 loaded = true
-
--- The parameter's own identifier: the last part of an LV2 property's URI
--- ("property-urn:quendrel:ritmolux:vol1" -> "vol1"); VST3 parameters are
--- known by their names.
-local function parameter_key(control_name)
-	return control_name:match(":([^:]+)$") or control_name
-end
 
 local function plugin_controls()
 	local route = Session:route_by_name("Groove")
@@ -101,7 +95,7 @@ if mode == "build" then
 		wanted[key] = tonumber(value)
 	end
 	for _, control in ipairs(plugin_controls()) do
-		local key = parameter_key(control:name())
+		local key = control:name()
 		table.insert(known, key)
 		if wanted[key] then
 			control:set_value(wanted[key], PBD.GroupControlDisposition.NoGroup)
@@ -140,7 +134,7 @@ elseif mode == "inspect" then
 		end
 	end
 	for _, control in ipairs(plugin_controls()) do
-		print(string.format("param %s %.6f", parameter_key(control:name()), control:get_value()))
+		print(string.format("param %s %.6f", control:name(), control:get_value()))
 	end
 	if arg[4] == "save" then
 		Session:save_state("", false, false, false, false, false)
