@@ -24,7 +24,7 @@ namespace
     }
 
     // Host tempos closer than this to the one playing are taken as the same:
-    // a host's rounding must not rebuild the shifter and cut the loops.
+    // a host's rounding noise is no tempo change to show or to save.
     constexpr double hostTempoTolerance = 1.0e-3;
 
     double ratioForTempo (double nativeBpm, double bpm) noexcept

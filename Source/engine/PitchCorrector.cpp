@@ -1,6 +1,7 @@
-// Pitch correction of the tempo-shifted mix: resampled by the tempo ratio,
-// then brought back to length by SoundTouch's tempo change, which is the one
-// SoundTouch setting that can change on the audio thread without allocating.
+// Pitch correction of the tempo-shifted mix: brought back to its recorded
+// length by SoundTouch's tempo change, which is the one SoundTouch setting
+// that can change on the audio thread without allocating, then resampled by
+// the tempo ratio.
 
 #include "engine/PitchCorrector.h"
 
@@ -19,19 +20,42 @@ namespace
     // proportionally shorter in time, and the correction stays exact.
     constexpr double highestShifterRate = 192000.0;
 
-    // The tempos (SoundTouch's: 1 / ratio) whose latency the reported one
-    // covers: from half to twice the recorded tempo, where every ramp a
-    // musician plays stays. Further out SoundTouch may want a little more,
-    // which then comes out as more silence at the start of a passage.
-    constexpr double coveredTempos[] = { 0.5, 1.0, 2.0 };
+    // The tempos (SoundTouch's: 1 / ratio) the latency covers: any ramp or
+    // step between two thirds and one and a half times the recorded tempo
+    // plays without a gap. Further out a ramp may run the chain short once,
+    // which then comes out as a moment of silence, after which it plays on.
+    constexpr double coveredTempos[] = { 2.0 / 3.0, 1.0, 1.5 };
+
+    // SoundTouch's window lengths, fixed: chosen by tempo (its default),
+    // they would move its delay with every step of a ramp, and their longer
+    // lengths at slow tempos double the attacks of strokes more often. These
+    // (its classic defaults) keep a stroke's attack whole and the delay
+    // within a few milliseconds of the one reported at any covered tempo.
+    constexpr int sequenceMs = 40, seekWindowMs = 15, overlapMs = 8;
 
     // The tempos run through once at prepare(), so that every internal
     // buffer has grown to what the whole range needs and none grows later.
     constexpr double warmUpTempos[] = { 1.0 / 8.0, 0.25, 0.5, 1.0, 2.0, 4.0, 8.0 };
 
-    // The resampler's input beyond one block: the three frames of history
-    // a cubic interpolation reads, and what a fractional position leaves.
-    constexpr int resamplerSlack = 16;
+    // The resampler's passband edge, in cycles per input frame: what lies
+    // above it in the recordings is inaudible, and the room up to the
+    // Nyquist frequency lets a 32-tap kernel reject images by some 60 dB.
+    constexpr double resamplerCutoff = 0.45;
+    constexpr double kaiserBeta = 7.0;
+
+    double besselI0 (double x) noexcept
+    {
+        double sum = 1.0, term = 1.0;
+
+        for (int k = 1; k < 50 && term > 1.0e-12 * sum; ++k)
+        {
+            const auto half = x / (2.0 * k);
+            term *= half * half;
+            sum += term;
+        }
+
+        return sum;
+    }
 }
 
 PitchCorrector::PitchCorrector (std::unique_ptr<soundtouch::SoundTouch>& shifterInUse,
@@ -50,51 +74,95 @@ bool PitchCorrector::needsShifter (double ratio) noexcept
 //==============================================================================
 void PitchCorrector::Resampler::prepare (int maxInputFrames)
 {
-    capacity = maxInputFrames + resamplerSlack;
-    buffer.allocate ((size_t) capacity, true);
+    capacity = maxInputFrames + 4 * halfTaps + 16;
+
+    for (auto& buffer : buffers)
+        buffer.allocate ((size_t) capacity, true);
+
+    // Row r holds the kernel for an output frame r / phases of a frame past
+    // the input frame it is centred on; each row sums to 1, so a steady
+    // level stays exactly where it is.
+    constexpr int taps = 2 * halfTaps;
+    kernel.allocate ((size_t) ((phases + 1) * taps), true);
+
+    for (int r = 0; r <= phases; ++r)
+    {
+        auto* row = kernel + r * taps;
+        double sum = 0.0;
+
+        for (int j = 0; j < taps; ++j)
+        {
+            const auto t = (double) (j - (halfTaps - 1)) - (double) r / phases;
+            const auto x = 2.0 * resamplerCutoff * t;
+            const auto sinc = std::abs (x) < 1.0e-12 ? 1.0 : std::sin (juce::MathConstants<double>::pi * x) / (juce::MathConstants<double>::pi * x);
+            const auto edge = t / halfTaps;
+            const auto window = std::abs (edge) >= 1.0 ? 0.0 : besselI0 (kaiserBeta * std::sqrt (1.0 - edge * edge)) / besselI0 (kaiserBeta);
+            row[j] = (float) (sinc * window);
+            sum += row[j];
+        }
+
+        for (int j = 0; j < taps; ++j)
+            row[j] = (float) (row[j] / sum);
+    }
+
     reset();
 }
 
 void PitchCorrector::Resampler::reset() noexcept
 {
-    // One frame of silence before the first: the interpolation of the first
-    // frame reads the one before it.
-    if (capacity > 0)
-        buffer[0] = 0.0f;
+    // Silence before the first frame: the kernel reads that far back.
+    for (auto& buffer : buffers)
+        if (buffer != nullptr)
+            std::fill (buffer.get(), buffer.get() + (halfTaps - 1), 0.0f);
 
-    filled = 1;
-    position = 1.0;
+    filled = halfTaps - 1;
+    position = halfTaps - 1;
 }
 
-int PitchCorrector::Resampler::process (const float* input, int numInput, double step, float* output, int maxOutput) noexcept
+int PitchCorrector::Resampler::framesNeeded (int numOutput, double step) const noexcept
 {
-    numInput = juce::jmin (numInput, capacity - filled);
-    std::memcpy (buffer + filled, input, sizeof (float) * (size_t) numInput);
-    filled += numInput;
+    if (numOutput <= 0)
+        return 0;
 
+    const auto last = (int) (position + (numOutput - 1) * step);
+    return juce::jmax (0, last + halfTaps + 1 - filled);
+}
+
+int PitchCorrector::Resampler::process (double step, float* left, float* right, int maxOutput) noexcept
+{
+    constexpr int taps = 2 * halfTaps;
     int produced = 0;
 
     while (produced < maxOutput)
     {
         const auto i = (int) position;
 
-        if (i + 2 >= filled)
+        if (i + halfTaps >= filled)
             break;
 
-        // Catmull-Rom through the four frames around the position.
-        const auto f = (float) (position - i);
-        const auto y0 = buffer[i - 1], y1 = buffer[i], y2 = buffer[i + 1], y3 = buffer[i + 2];
-        const auto c1 = 0.5f * (y2 - y0);
-        const auto c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
-        const auto c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
+        const auto* row = kernel + (int) ((position - i) * phases + 0.5) * taps;
+        const auto* l = buffers[0] + (i - (halfTaps - 1));
+        const auto* r = buffers[1] + (i - (halfTaps - 1));
+        float sumL = 0.0f, sumR = 0.0f;
 
-        output[produced++] = ((c3 * f + c2) * f + c1) * f + y1;
+        for (int j = 0; j < taps; ++j)
+        {
+            sumL += l[j] * row[j];
+            sumR += r[j] * row[j];
+        }
+
+        left[produced] = sumL;
+        right[produced] = sumR;
+        ++produced;
         position += step;
     }
 
-    // Keep the frame before the next position and everything after it.
-    const auto keepFrom = juce::jlimit (0, filled, (int) position - 1);
-    std::memmove (buffer, buffer + keepFrom, sizeof (float) * (size_t) (filled - keepFrom));
+    // Keep what the kernel of the next output frame reads, and after it.
+    const auto keepFrom = juce::jlimit (0, filled, (int) position - (halfTaps - 1));
+
+    for (auto& buffer : buffers)
+        std::memmove (buffer.get(), buffer.get() + keepFrom, sizeof (float) * (size_t) (filled - keepFrom));
+
     filled -= keepFrom;
     position -= keepFrom;
     return produced;
@@ -104,16 +172,13 @@ int PitchCorrector::Resampler::process (const float* input, int numInput, double
 void PitchCorrector::prepare (double sampleRate, int maxBlockSize)
 {
     maxFrames = juce::jmax (1, maxBlockSize);
-    maxStretchedFrames = (int) std::ceil (maxFrames / lowestRatio) + resamplerSlack;
     preparedRate = sampleRate;
 
-    frames.resize (2 * maxStretchedFrames);
-
-    for (auto& channel : stretched)
-        channel.allocate ((size_t) maxStretchedFrames, true);
-
-    for (auto& resampler : resamplers)
-        resampler.prepare (maxFrames);
+    // The resampler reads up to `highestRatio` frames of SoundTouch's output
+    // for each frame it writes.
+    maxStretchedFrames = (int) std::ceil (maxFrames * highestRatio) + 2 * Resampler::halfTaps + 8;
+    frames.resize (2 * juce::jmax (maxFrames, maxStretchedFrames));
+    resampler.prepare (maxStretchedFrames);
 
     if (shifter == nullptr)
         shifter = std::make_unique<soundtouch::SoundTouch>();
@@ -133,6 +198,17 @@ void PitchCorrector::prepare (double sampleRate, int maxBlockSize)
 
         // Its rate stays at 1, where an anti-alias filter has nothing to do.
         target.setSetting (SETTING_USE_AA_FILTER, 0);
+        target.setSetting (SETTING_SEQUENCE_MS, sequenceMs);
+        target.setSetting (SETTING_SEEKWINDOW_MS, seekWindowMs);
+        target.setSetting (SETTING_OVERLAP_MS, overlapMs);
+
+        // What SoundTouch holds back before its first output at the most
+        // demanding covered tempo, what the resampler's kernel reads ahead,
+        // and one overlap for the way SoundTouch's delay moves with the
+        // tempo: with that much in hand the resampler never runs short in a
+        // steady tempo or a ramp (measured over ramps across the covered
+        // range, in blocks of 64 to 4096 frames, at 44.1 to 96 kHz).
+        const auto overlapFrames = (int) std::ceil (overlapMs * 0.001 * juce::jlimit (1.0, highestShifterRate, sampleRate));
 
         for (const auto tempo : coveredTempos)
         {
@@ -140,21 +216,24 @@ void PitchCorrector::prepare (double sampleRate, int maxBlockSize)
             latency = juce::jmax (latency, target.getSetting (SETTING_INITIAL_LATENCY));
         }
 
+        latency += 2 * Resampler::halfTaps + overlapFrames;
+
         for (const auto tempo : warmUpTempos)
         {
-            // What a block at this tempo hands SoundTouch, pushed through
-            // until well past its latency.
+            // A passage's silence and a few blocks pushed in before anything
+            // is taken out, as at the start of a passage, then a steady run.
             target.setTempo (tempo);
-            const auto blockFrames = (int) std::ceil (maxFrames * tempo) + resamplerSlack;
-            const auto total = 4 * blockFrames + 2 * (target.getSetting (SETTING_INITIAL_LATENCY)
-                                                      + target.getSetting (SETTING_NOMINAL_INPUT_SEQUENCE));
-            std::vector<float> silence (2 * (size_t) blockFrames, 0.0f);
+            std::vector<float> silence (2 * (size_t) juce::jmax (maxFrames, maxStretchedFrames), 0.0f);
 
-            for (int pushed = 0; pushed < total; pushed += blockFrames)
+            for (int pushed = 0; pushed < latency + 8 * maxFrames; pushed += maxFrames)
+                target.putSamples (silence.data(), (unsigned int) maxFrames);
+
+            while (target.receiveSamples (silence.data(), (unsigned int) maxStretchedFrames) > 0) {}
+
+            for (int block = 0; block < 16; ++block)
             {
-                target.putSamples (silence.data(), (unsigned int) blockFrames);
-
-                while (target.receiveSamples (silence.data(), (unsigned int) blockFrames) > 0) {}
+                target.putSamples (silence.data(), (unsigned int) maxFrames);
+                target.receiveSamples (silence.data(), (unsigned int) juce::jmin (maxStretchedFrames, (int) std::ceil (maxFrames / tempo) + 8));
             }
         }
 
@@ -185,9 +264,7 @@ int PitchCorrector::getLatencyFor (double ratio, bool keepRunning) const noexcep
 void PitchCorrector::startPassage() noexcept
 {
     shifter->clear();
-
-    for (auto& resampler : resamplers)
-        resampler.reset();
+    resampler.reset();
 
     for (auto& channel : antiAliasing)
         for (auto& stage : channel)
@@ -271,47 +348,57 @@ void PitchCorrector::process (float* left, float* right, int numSamples, double 
     for (int offset = 0; offset < numSamples; offset += maxFrames)
     {
         const auto n = juce::jmin (maxFrames, numSamples - offset);
-        float* const channels[] = { left + offset, right + offset };
-        auto stretchedFrames = 0;
-
-        for (size_t c = 0; c < 2; ++c)
-        {
-            if (ratio > 1.0)
-                for (auto& stage : antiAliasing[c])
-                    stage.processSamples (channels[c], n);
-
-            stretchedFrames = resamplers[c].process (channels[c], n, ratio, stretched[c], maxStretchedFrames);
-        }
-
+        auto* l = left + offset;
+        auto* r = right + offset;
         auto* data = frames.getRawDataPointer();
 
-        for (int j = 0; j < stretchedFrames; ++j)
+        for (int j = 0; j < n; ++j)
         {
-            data[2 * j] = stretched[0][j];
-            data[2 * j + 1] = stretched[1][j];
+            data[2 * j] = l[j];
+            data[2 * j + 1] = r[j];
         }
 
-        shifter->putSamples (data, (unsigned int) stretchedFrames);
+        shifter->putSamples (data, (unsigned int) n);
 
         const auto silence = juce::jmin (silenceStillDue, n);
         silenceStillDue -= silence;
-
         const auto wanted = n - silence;
-        const auto got = wanted > 0 ? (int) shifter->receiveSamples (data, (unsigned int) wanted) : 0;
+        auto got = 0;
 
-        // Should the shifter ever fall short, the missing frames become more
+        if (wanted > 0)
+        {
+            // As much of SoundTouch's output as the resampler needs for the
+            // frames wanted, low-passed first when it lowers the rate.
+            const auto take = juce::jmin (resampler.framesNeeded (wanted, ratio), resampler.room(),
+                                          maxStretchedFrames, (int) shifter->numSamples());
+            const auto taken = take > 0 ? (int) shifter->receiveSamples (data, (unsigned int) take) : 0;
+
+            for (int c = 0; c < 2; ++c)
+            {
+                auto* into = resampler.space (c);
+
+                for (int j = 0; j < taken; ++j)
+                    into[j] = data[2 * j + c];
+
+                if (ratio > 1.0)
+                    for (auto& stage : antiAliasing[(size_t) c])
+                        stage.processSamples (into, taken);
+            }
+
+            resampler.added (taken);
+            got = resampler.process (ratio, l, r, wanted);
+        }
+
+        // Should the chain ever fall short, the missing frames become more
         // silence in front: the processed frames stay contiguous.
         const auto gap = n - got;
-        auto* l = channels[0];
-        auto* r = channels[1];
 
-        juce::FloatVectorOperations::clear (l, gap);
-        juce::FloatVectorOperations::clear (r, gap);
-
-        for (int j = 0; j < got; ++j)
+        if (gap > 0)
         {
-            l[gap + j] = data[2 * j];
-            r[gap + j] = data[2 * j + 1];
+            std::memmove (l + gap, l, sizeof (float) * (size_t) got);
+            std::memmove (r + gap, r, sizeof (float) * (size_t) got);
+            juce::FloatVectorOperations::clear (l, gap);
+            juce::FloatVectorOperations::clear (r, gap);
         }
     }
 }

@@ -13,22 +13,26 @@ namespace soundtouch { class SoundTouch; }
     from one block to the next without allocating, locking or waiting.
 
     The tracks play at the tempo's rate, so the mix comes in sped up (or
-    slowed down) by 1 / ratio, pitch and all. Each block is first resampled
-    by the ratio (a cubic interpolator of our own, with a low-pass in front
-    when it lowers the rate, against aliasing), which puts the pitch back and
-    stretches the time by as much, and then SoundTouch, used only to change
-    the tempo, brings the duration back to the block's. SoundTouch allocates
-    whenever its rate or pitch changes (it designs a new anti-alias filter),
-    but not for a new tempo, so its rate and pitch stay at 1 and the only
-    thing that changes on the audio thread is its tempo: a host ramping its
-    tempo is followed block by block, with no new shifter and no gap.
+    slowed down) by 1 / ratio, pitch and all. SoundTouch, used only to change
+    the tempo, first changes the length of each block by the ratio (longer
+    when the tracks play slower), and then a windowed-sinc resampler of ours
+    plays that back at the ratio, which puts the pitch back and the length
+    where it belongs. SoundTouch
+    allocates whenever its rate or pitch changes (it designs a new anti-alias
+    filter), but not for a new tempo, so its rate and pitch stay at 1 and the
+    only thing that changes on the audio thread is its tempo: a host ramping
+    its tempo is followed block by block, with no new shifter and no gap.
+    The time stretch works on the mix at the device's rate, so a stroke's
+    attack is stretched in real time, whatever the ratio. When the resampler
+    lowers the rate (a ratio above 1), a low-pass in front of it keeps what
+    the lower rate cannot carry from folding back.
 
     The chain delays the mix by a fixed latency, the same for every ratio at
-    a device rate (enough for SoundTouch at any tempo from half to twice the
-    recorded one), so a ramp never changes what the host compensates. Each
-    passage through the chain (after prepare() and after the recorded tempo
-    bypassed it) starts with that many frames of silence, followed by the
-    processed frames without gaps; unprocessed audio is never spliced in.
+    a device rate and block size (enough for SoundTouch at any tempo from half
+    to twice the recorded one), so a ramp never changes what the host
+    compensates. Each passage through the chain (after prepare() and after
+    the recorded tempo bypassed it) starts with that many frames of silence,
+    followed by the processed frames without gaps.
 
     A ratio of exactly 1.0 bypasses the chain and empties it, so audio queued
     during one stretched passage never comes out in a later one, unless the
@@ -73,21 +77,34 @@ public:
     static constexpr double highestRatio = 8.0;
 
 private:
-    /** A four-point cubic (Catmull-Rom) resampler for one channel, with the
-        history it needs carried from block to block in a buffer sized once. */
+    /** A stereo windowed-sinc resampler (32 taps, a Kaiser window, a table
+        of phases built once) that reads its input from SoundTouch as it
+        needs it, in a buffer sized once. */
     struct Resampler
     {
+        static constexpr int halfTaps = 16;
+        static constexpr int phases = 512;
+
         void prepare (int maxInputFrames);
         void reset() noexcept;
 
-        /** Appends `numInput` frames and writes every output frame they allow
-            at `step` input frames per output frame; returns how many. */
-        int process (const float* input, int numInput, double step, float* output, int maxOutput) noexcept;
+        /** Input frames still needed before `numOutput` frames can be made
+            at `step` input frames per output frame. */
+        int framesNeeded (int numOutput, double step) const noexcept;
 
-        juce::HeapBlock<float> buffer;
+        float* space (int channel) noexcept         { return buffers[(size_t) channel] + filled; }
+        int room() const noexcept                   { return capacity - filled; }
+        void added (int numFrames) noexcept         { filled += numFrames; }
+
+        /** Writes every output frame the input allows, up to maxOutput;
+            returns how many. */
+        int process (double step, float* left, float* right, int maxOutput) noexcept;
+
+        std::array<juce::HeapBlock<float>, 2> buffers;
+        juce::HeapBlock<float> kernel;   // (phases + 1) rows of 2 * halfTaps
         int capacity = 0;
-        int filled = 0;          // frames in buffer, history included
-        double position = 1.0;   // of the next output frame, in frames of buffer
+        int filled = 0;                  // frames in the buffers, history included
+        double position = 0.0;           // of the next output frame, in frames of the buffers
     };
 
     static bool needsShifter (double ratio) noexcept;
@@ -109,9 +126,8 @@ private:
     bool shifterUsable = false;    // SoundTouch accepted the device's settings
     int maxFrames = 0;
     int maxStretchedFrames = 0;
-    std::array<Resampler, 2> resamplers;
+    Resampler resampler;
     std::array<std::array<juce::SingleThreadedIIRFilter, 2>, 2> antiAliasing;   // [channel][stage]
-    juce::HeapBlock<float> stretched[2];
 
     std::atomic<int> latencyFrames { 0 };
 

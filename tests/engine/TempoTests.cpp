@@ -448,50 +448,91 @@ TEST (PitchCorrection, TheHostIsToldTheShiftersLatency)
 
 TEST (Tempo, AHostTempoRampPlaysOnInTuneWithoutAGap)
 {
-    // A host ramps its tempo from 100 to 103 BPM (the recorded tempo), holds
-    // it there, then ramps on to 125, a new tempo at every block, while a
-    // held tone loops. Once the corrector's latency has passed, the tone
-    // must sound all through, in tune: the voices go on at each new rate,
-    // the corrector follows without a new shifter (and without switching off
-    // at the recorded tempo), and each loop is struck again where its sound
-    // ends.
-    HostedEngine host (juce::AudioProcessor::wrapperType_VST3, 100.0);
-    auto& engine = host.engine;
-    const auto tone = makeWav (sine (441.0, 44100.0, 3 * 44100), 44100.0);
-    loadTrack (engine, 0, tone);
-    engine.setTriggerModes (true, false);
-    engine.syncEnabled = true;
-    engine.syncOn();
-
-    constexpr int block = 512, seconds = 8;
-    const auto tempoAt = [] (double t)
-    {
-        if (t < 2.0) return 100.0 + 1.5 * t;
-        if (t < 3.0) return 103.0;
-        return juce::jmin (125.0, 103.0 + 22.0 * (t - 3.0) / 4.0);
+    // A host ramps its tempo, a new tempo at every block, while a held tone
+    // loops: up from 100 BPM through the recorded 103 (held there a while)
+    // to 125, and down from 140 to 72. Once the corrector's latency has
+    // passed the tone must sound all through, without even a short hole, and
+    // in tune: the voices go on at each new rate, the corrector follows
+    // without a new shifter (and without switching off at the recorded
+    // tempo), and each loop is struck again where its sound ends.
+    struct Ramp { const char* name; double (*tempoAt) (double seconds); };
+    const Ramp ramps[] = {
+        { "up through the recorded tempo", [] (double t)
+          {
+              if (t < 2.0) return 100.0 + 1.5 * t;
+              if (t < 3.0) return 103.0;
+              return juce::jmin (125.0, 103.0 + 22.0 * (t - 3.0) / 4.0);
+          } },
+        { "down", [] (double t) { return juce::jmax (72.0, 140.0 - 10.0 * t); } },
     };
 
-    juce::AudioBuffer<float> out (2, seconds * 44100);
-
-    for (int start = 0; start + block <= out.getNumSamples(); start += block)
+    for (const auto& ramp : ramps)
     {
-        host.head.bpm = tempoAt (start / 44100.0);
-        const auto played = start == 0 ? render (engine, block, block, { { 0, on (36) } })
-                                       : render (engine, block, block);
+        HostedEngine host (juce::AudioProcessor::wrapperType_VST3, ramp.tempoAt (0.0));
+        auto& engine = host.engine;
+        const auto tone = makeWav (sine (441.0, 44100.0, 3 * 44100), 44100.0);
+        loadTrack (engine, 0, tone);
+        engine.setTriggerModes (true, false);
+        engine.syncEnabled = true;
+        engine.syncOn();
 
-        for (int c = 0; c < 2; ++c)
-            out.copyFrom (c, start, played, c, 0, block);
+        constexpr int block = 512, seconds = 8;
+        juce::AudioBuffer<float> out (2, seconds * 44100);
+
+        for (int start = 0; start + block <= out.getNumSamples(); start += block)
+        {
+            host.head.bpm = ramp.tempoAt (start / 44100.0);
+            const auto played = start == 0 ? render (engine, block, block, { { 0, on (36) } })
+                                           : render (engine, block, block);
+
+            for (int c = 0; c < 2; ++c)
+                out.copyFrom (c, start, played, c, 0, block);
+        }
+
+        EXPECT_EQ (engine.stretchRatio.load(), 103.0 / ramp.tempoAt (seconds)) << ramp.name;
+        const auto latency = engine.getLatencySamples();
+        ASSERT_GT (latency, 0) << ramp.name;
+
+        // A 441 Hz tone is never still for 32 samples; a hole is. (The loop
+        // is a few frames longer than the tone, as the loop length counts
+        // the WAV's header: that pause is shorter.)
+        const auto rendered = out.getNumSamples() / block * block;
+        int still = 0, holes = 0;
+
+        for (int i = latency + block; i < rendered; ++i)
+        {
+            still = std::abs (out.getSample (0, i)) < 1.0e-4f ? still + 1 : 0;
+            holes += still == 32 ? 1 : 0;
+        }
+
+        EXPECT_EQ (holes, 0) << ramp.name;
+
+        for (const auto t : { 1.0, 2.5, 3.5, 5.0, 7.0 })
+            EXPECT_NEAR (measureFrequency (out.getReadPointer (0, (int) (t * 44100)), 4410, 44100.0), 441.0, 3.0)
+                << ramp.name << ", " << t << " s";
     }
+}
 
-    EXPECT_EQ (engine.stretchRatio.load(), 103.0 / 125.0);
-    const auto latency = engine.getLatencySamples();
-    ASSERT_GT (latency, 0);
+TEST (PitchCorrection, TheReportedLatencyIsTheDelayAtEveryCoveredTempo)
+{
+    // From two thirds to one and a half times the recorded tempo a stroke
+    // comes out when the host was told it would, give or take the few
+    // milliseconds the time stretch moves it by.
+    for (const auto bpm : { 70.0, 90.0, 120.0, 150.0 })
+    {
+        const ScopedWrapperType inHost (juce::AudioProcessor::wrapperType_VST3);
+        MultiOutSynth engine;
+        engine.prepareToPlay (44100.0, 512);
+        const auto click = makeWav (impulse (2000), 44100.0);
+        loadTrack (engine, 1, click);
+        ASSERT_TRUE (engine.setTempoBpm (bpm));
+        render (engine, 8192, 512);
 
-    for (int start = latency + block; start + block <= out.getNumSamples(); start += block)
-        ASSERT_GT (rms (out.getReadPointer (0, start), block), 0.1) << "silence at " << start / 44100.0 << " s";
-
-    for (const auto t : { 1.0, 2.5, 3.5, 5.0, 7.0 })
-        EXPECT_NEAR (measureFrequency (out.getReadPointer (0, (int) (t * 44100)), 4410, 44100.0), 441.0, 3.0) << t << " s";
+        const auto out = render (engine, 16384, 512, { { 0, on (38) } });
+        const auto latency = engine.getLatencySamples();
+        ASSERT_GT (latency, 0);
+        EXPECT_NEAR (firstSampleAbove (out, 0, 0.1f), latency, 0.012 * 44100.0) << bpm << " BPM";
+    }
 }
 
 TEST (Tempo, SyncFollowsTheHostTempoAsItChanges)
