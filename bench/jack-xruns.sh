@@ -14,9 +14,12 @@
 # ("JackEngine::XRun: client = ..."). Both are counted, the second also on its
 # own. The cases:
 #   idle        the server alone
-#   trivial     jack_simple_client playing its sine to the outputs
-#   standalone  APP under Xvfb on JACK, LATCH on, tracks 1 to 7 latched from
-#               the computer keyboard (the loop set's seven loops)
+#   trivial     jack_metro clicking at 120 BPM
+#   rest        APP under Xvfb on JACK, nothing playing
+#   playing     the same, LATCH on, tracks 1 to 7 latched from the computer
+#               keyboard (the loop set's seven loops)
+#   bpm110      the same, seven + clicks taking the set from 103 to 110 BPM,
+#               so that the pitch corrector runs
 # The machine's load average is printed with every figure.
 set -euo pipefail
 
@@ -41,9 +44,9 @@ app=${1:?usage: jack-xruns.sh [--seconds S] [--runs N] [--period FRAMES] [--no-r
 [ -x "$app" ] || { echo "no program at $app" >&2; exit 2; }
 
 e2e_init jack-xruns
-e2e_require jackd jack_lsp jack_simple_client jack_rec Xvfb xdpyinfo xdotool "$e2e_python"
+e2e_require jackd jack_lsp jack_metro jack_rec Xvfb xdpyinfo xdotool "$e2e_python"
 w=$e2e_work
-e2e_start_xvfb $(( runs * (3 * seconds + 120) + 300 ))
+e2e_start_xvfb $(( runs * (5 * seconds + 200) + 300 ))
 
 start_server()
 {
@@ -61,16 +64,24 @@ late_clients() { grep -c "JackEngine::XRun" "$jack_log" 2>/dev/null || true; }
 
 e2e_standalone_settings "$period"
 
+# start_standalone RUN CASE
 start_standalone()
 {
-    e2e_start_app $(( seconds + 120 )) "$w/app-$1.log" "$app"
+    e2e_start_app $(( seconds + 120 )) "$w/app-$2-$1.log" "$app"
     client_pid=$e2e_app_pid
-    e2e_click "${latch_led[@]}"
-    e2e_click "${keyboard_led[@]}"
-    # A S D F G H J: notes 36 to 47, tracks 1 to 7.
-    for key in a s d f g h j; do
-        xdotool keydown "$key"; sleep 0.1; xdotool keyup "$key"; sleep 0.1
-    done
+    if [ "$2" != rest ]; then
+        e2e_click "${latch_led[@]}"
+        e2e_click "${keyboard_led[@]}"
+        # A S D F G H J: notes 36 to 47, tracks 1 to 7.
+        for key in a s d f g h j; do
+            xdotool keydown "$key"; sleep 0.1; xdotool keyup "$key"; sleep 0.1
+        done
+    fi
+    if [ "$2" = bpm110 ]; then
+        for _ in 1 2 3 4 5 6 7; do e2e_click "${bpm_up_button[@]}"; done
+    fi
+    # Away from the panel: a pointer over a control keeps its hover look.
+    xdotool mousemove 1270 790
     sleep 1
 }
 
@@ -93,11 +104,11 @@ measure()
     client_pid=
     case $case in
         trivial)
-            e2e_spawn $(( seconds + 60 )) "$w/simple-$run.log" jack_simple_client
+            e2e_spawn $(( seconds + 60 )) "$w/metro-$run.log" jack_metro --bpm 120
             client_pid=$e2e_last_pid
             sleep 2 ;;
-        standalone)
-            start_standalone "$run" ;;
+        rest|playing|bpm110)
+            start_standalone "$run" "$case" ;;
     esac
     local before after late_before late_after load rt=""
     before=$(xruns)
@@ -106,20 +117,20 @@ measure()
     after=$(xruns)
     late_after=$(late_clients)
     load=$(cut -d' ' -f1-3 /proc/loadavg)
-    if [ "$case" = standalone ]; then
+    if [ -n "$client_pid" ] && [ "$case" != trivial ]; then
         rt=", $(ps -L -o cls= -p "$(pgrep -P "$client_pid" | head -1)" | grep -cE 'FF|RR') real-time thread(s)"
     fi
-    [ "$case" = standalone ] && level=", output $(output_level)"
+    if [ "$case" = playing ] || [ "$case" = bpm110 ]; then level=", output $(output_level)"; fi
     [ -n "$client_pid" ] && e2e_stop "$client_pid"
     e2e_stop "$jack_pid"
     awk -v c="$case" -v r="$run" -v n=$(( after - before )) -v k=$(( late_after - late_before )) -v s="$seconds" \
         -v l="$load" -v x="$level$rt" \
-        'BEGIN { printf "%-10s run %d: %3d missed in %ds = %5.1f per minute, clients late %5.1f per minute (load %s%s)\n", c, r, n, s, 60 * n / s, 60 * k / s, l, x }'
+        'BEGIN { printf "%-8s run %d: %3d missed in %ds = %5.1f per minute, clients late %5.1f per minute (load %s%s)\n", c, r, n, s, 60 * n / s, 60 * k / s, l, x }'
 }
 
 e2e_log "JACK $rt_mode, 44.1 kHz, $period-frame periods, $seconds s per case"
 for ((run = 1; run <= runs; ++run)); do
-    for case in idle trivial standalone; do
+    for case in idle trivial rest playing bpm110; do
         measure "$case" "$run"
     done
 done

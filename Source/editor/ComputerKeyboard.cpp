@@ -18,11 +18,39 @@ ComputerKeyboard::ComputerKeyboard (juce::MidiKeyboardState& state, Orientation 
     clearKeyMappings();
     pressedNote.fill (-1);
     static_assert (numKeys == std::char_traits<char>::length (keys));
+
+    keyboardPoll().stopTimer();
 }
 
 ComputerKeyboard::~ComputerKeyboard()
 {
     releaseTimer.stopTimer();
+}
+
+juce::Timer& ComputerKeyboard::keyboardPoll() noexcept
+{
+    // JUCE's keyboard keeps its Timer base private and offers no way to stop
+    // it; the cast notation is the one conversion the language allows to a
+    // base that is not accessible (there is exactly one Timer base).
+    return *(juce::Timer*) this;
+}
+
+ComputerKeyboard::KeyRedraw::KeyRedraw (ComputerKeyboard& k) : keyboard (k)
+{
+    keyboard.keyboardState.addListener (this);
+}
+
+ComputerKeyboard::KeyRedraw::~KeyRedraw()
+{
+    keyboard.keyboardState.removeListener (this);
+    cancelPendingUpdate();
+}
+
+void ComputerKeyboard::KeyRedraw::handleAsyncUpdate()
+{
+    // The poll's one tick: redraws the keys whose state differs from what
+    // is drawn.
+    keyboard.keyboardPoll().timerCallback();
 }
 
 void ComputerKeyboard::setKeyPressBaseOctave (int newOctaveNumber)

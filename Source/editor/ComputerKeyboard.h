@@ -12,6 +12,11 @@
     released, and that the keys A, S, D, F, G, H, J and K belong to tracks 1
     to 8: each plays its track's trigger note, wherever the key map puts it.
 
+    JUCE's keyboard polls its state twenty times a second for keys to
+    redraw, whether or not anything changed. This one stops that poll and
+    redraws when the state says a key went down or up: the state changes
+    only on the message thread (KeyboardBridge), so nothing is missed.
+
     Window systems repeat a held key; some send each repeat as a release and
     a new press. In LATCH mode every press toggles its track, so a held key
     made the track stutter on and off. A released key therefore waits a
@@ -64,6 +69,22 @@ private:
         ComputerKeyboard& keyboard;
     };
 
+    /** Redraws the keys whose state changed, after the state's listeners
+        have run (JUCE's own keyboard marks what to redraw as one of them). */
+    struct KeyRedraw : public juce::MidiKeyboardState::Listener,
+                       private juce::AsyncUpdater
+    {
+        explicit KeyRedraw (ComputerKeyboard& k);
+        ~KeyRedraw() override;
+        void handleNoteOn (juce::MidiKeyboardState*, int, int, float) override      { triggerAsyncUpdate(); }
+        void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override     { triggerAsyncUpdate(); }
+        void handleAsyncUpdate() override;
+        ComputerKeyboard& keyboard;
+    };
+
+    /** JUCE's keyboard's own poll (a private base of it). */
+    juce::Timer& keyboardPoll() noexcept;
+
     int noteFor (int keyIndex) const;
     void release (size_t keyIndex);
     void drawLight (int midiNoteNumber, juce::Graphics&, juce::Rectangle<float> area) const;
@@ -80,6 +101,7 @@ private:
     std::array<int, numKeys> pressedNote;
     std::array<juce::uint32, numKeys> releasedAt {};    // 0: no release pending
     ReleaseTimer releaseTimer { *this };
+    KeyRedraw keyRedraw { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComputerKeyboard)
 };

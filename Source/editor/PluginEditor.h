@@ -137,9 +137,18 @@ public:
     void updateTrackLights();
 
     /** Shows or hides noAudioNotice: shown once no block has run for
-        noAudioAfterMs while the program could open its audio settings. */
+        MultiOutSynth::noAudioAfterMs while the program could open its audio
+        settings. */
     void updateNoAudioNotice (double nowMs);
-    static constexpr double noAudioAfterMs = 1500.0;
+
+    /** Runs the live display (updateLiveDisplay) for a while at least, and
+        on while it has work. */
+    void wakeLiveDisplay();
+    bool isLiveDisplayRunning() const noexcept      { return liveDisplayTimer.isTimerRunning(); }
+
+    /** How long the live display runs after a wake-up with nothing lit: long
+        enough for the audio thread to take a press and light its track. */
+    static constexpr double liveDisplayGraceMs = 500.0;
 
     /** The light track `index` (0 to 7) shows. */
     trackLights::Light getTrackLight (int index) const noexcept   { return shownLights[(size_t) index]; }
@@ -447,6 +456,8 @@ private:
 
     std::array<trackLights::Light, 8> shownLights {};
     int lightsTick = 0;
+    double liveDisplayAwakeUntilMs = 0.0;
+    bool liveDisplayHasWork (double nowMs) const;
 
     void tempoButtonStateChanged (juce::Button&, int direction);
     void showPendingBpm();

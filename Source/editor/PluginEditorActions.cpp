@@ -9,6 +9,7 @@
 
 #include "editor/PluginEditor.h"
 
+#include <algorithm>
 #include <utility>
 
 //==============================================================================
@@ -38,6 +39,9 @@ NewProject2AudioProcessorEditor::~NewProject2AudioProcessorEditor()
         processorRef.keyButtons[i].onClick = nullptr;
     }
 
+    processorRef.wakeLiveDisplay = nullptr;
+    processorRef.keyboardBridge.onEventQueued = nullptr;
+
     // Likewise the keyboard's lights, which read this editor's, and the
     // tempo display's typing.
     processorRef.keyboardComponent.keyLight = nullptr;
@@ -62,6 +66,7 @@ void NewProject2AudioProcessorEditor::tempoButtonStateChanged (juce::Button& but
         heldSinceMs = lastRepeatMs = KeyboardBridge::nowMs();
         heldRepeated = false;
         pendingBpm = (int) std::lround (processorRef.playingBpm.load());
+        wakeLiveDisplay();
     }
     else if (! isDown && heldDirection == direction)
     {
@@ -90,6 +95,7 @@ void NewProject2AudioProcessorEditor::tapTempoAt (double nowMs)
         pendingBpm = (int) std::lround (juce::jlimit (MultiOutSynth::minBpm, MultiOutSynth::maxBpm, *bpm));
         tapApplyAtMs = nowMs + tapSettleMs;
         showPendingBpm();
+        wakeLiveDisplay();
     }
 }
 
@@ -150,7 +156,30 @@ void NewProject2AudioProcessorEditor::setUpTrackLights()
     };
 
     updateTrackLights();
-    liveDisplayTimer.startTimer (liveDisplayIntervalMs);
+
+    // The display runs while it has something to show; the engine wakes it
+    // when the audio thread leaves something (tracks active, audio started
+    // or stopped), and the keyboards' presses and the panel's commands wake
+    // it at once.
+    processorRef.wakeLiveDisplay = [this] { wakeLiveDisplay(); };
+    processorRef.keyboardBridge.onEventQueued = [this] { wakeLiveDisplay(); };
+    wakeLiveDisplay();
+}
+
+void NewProject2AudioProcessorEditor::wakeLiveDisplay()
+{
+    liveDisplayAwakeUntilMs = KeyboardBridge::nowMs() + liveDisplayGraceMs;
+
+    if (! liveDisplayTimer.isTimerRunning())
+        liveDisplayTimer.startTimer (liveDisplayIntervalMs);
+}
+
+bool NewProject2AudioProcessorEditor::liveDisplayHasWork (double nowMs) const
+{
+    // A waiting light blinks; a tapped tempo waits to be applied; a held
+    // + or - counts on.
+    return nowMs < liveDisplayAwakeUntilMs || heldDirection != 0 || tapApplyAtMs > 0.0
+        || std::any_of (shownLights.begin(), shownLights.end(), [] (auto light) { return light != trackLights::Light::off; });
 }
 
 void NewProject2AudioProcessorEditor::updateTrackLights()
@@ -184,6 +213,9 @@ void NewProject2AudioProcessorEditor::updateLiveDisplay()
     updateTrackLights();
     updateNoAudioNotice (now);
     updateTempoGestures (now);
+
+    if (! liveDisplayHasWork (now))
+        liveDisplayTimer.stopTimer();
 }
 
 void NewProject2AudioProcessorEditor::updateNoAudioNotice (double nowMs)
@@ -191,7 +223,7 @@ void NewProject2AudioProcessorEditor::updateNoAudioNotice (double nowMs)
     // Only the standalone program owns its audio device and can offer its
     // settings; a host that pauses a plug-in is no fault.
     const auto silentFor = nowMs - processorRef.lastBlockMs.load();
-    const auto show = processorRef.openAudioSettings != nullptr && silentFor > noAudioAfterMs;
+    const auto show = processorRef.openAudioSettings != nullptr && silentFor > MultiOutSynth::noAudioAfterMs;
 
     if (show != noAudioNotice.isVisible())
     {

@@ -7,7 +7,6 @@ KeyboardBridge::KeyboardBridge (juce::MidiKeyboardState& keyboardState)
     : state (keyboardState)
 {
     state.addListener (this);
-    startTimer (displayIntervalMs);
 }
 
 KeyboardBridge::~KeyboardBridge()
@@ -45,19 +44,28 @@ void KeyboardBridge::showHostMessage (const juce::uint8* data, int numBytes) noe
 }
 
 //==============================================================================
-void KeyboardBridge::applyHostNotes()
+int KeyboardBridge::applyHostNotes()
 {
     const juce::ScopedValueSetter<bool> applying (applyingHostNotes, true);
 
-    toDisplay.popAll ([this] (const juce::uint8* data, int numBytes, juce::int64)
+    return toDisplay.popAll ([this] (const juce::uint8* data, int numBytes, juce::int64)
     {
         state.processNextMidiEvent (juce::MidiMessage (data, numBytes));
     });
 }
 
+void KeyboardBridge::showHostNotes()
+{
+    if (! isTimerRunning())
+        startTimer (displayIntervalMs);
+}
+
 void KeyboardBridge::timerCallback()
 {
-    applyHostNotes();
+    // A host that stops sending notes stops this too; its next note is seen
+    // by the engine's housekeeping, which starts it again.
+    if (applyHostNotes() == 0)
+        stopTimer();
 }
 
 //==============================================================================
@@ -86,7 +94,12 @@ void KeyboardBridge::handleNoteOff (juce::MidiKeyboardState*, int midiChannel, i
 bool KeyboardBridge::pushCommand (const TriggerStage::Bytes& command) noexcept
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    return toAudio.push (command.data(), (int) command.size(), (juce::int64) nowMs());
+    const auto queued = toAudio.push (command.data(), (int) command.size(), (juce::int64) nowMs());
+
+    if (queued && onEventQueued != nullptr)
+        onEventQueued();
+
+    return queued;
 }
 
 void KeyboardBridge::setAcceptingPresses (bool shouldAccept) noexcept
@@ -98,5 +111,7 @@ void KeyboardBridge::push (const juce::uint8* data, int numBytes)
 {
     // The queue takes one pushing thread: keys are pressed on this one only.
     JUCE_ASSERT_MESSAGE_THREAD
-    toAudio.push (data, numBytes, (juce::int64) nowMs());
+
+    if (toAudio.push (data, numBytes, (juce::int64) nowMs()) && onEventQueued != nullptr)
+        onEventQueued();
 }

@@ -7,6 +7,7 @@
 #include "engine/TriggerStage.h"
 
 #include <atomic>
+#include <functional>
 
 //==============================================================================
 /** Carries the keyboards' notes to the audio callback, and the host's notes
@@ -24,7 +25,10 @@
     The host's notes go the other way: the callback queues them, and a timer
     on the message thread applies them to the state, so that the keys shown
     are the keys that sound. The state's changes made while applying them are
-    not passed back: the callback has played those notes already.
+    not passed back: the callback has played those notes already. The timer
+    runs only while notes come: whoever watches the audio thread (the
+    engine's housekeeping) starts it when hasHostNotes() says some wait, and
+    it stops at the first tick that finds none.
 
     The panel's trigger commands (LATCH, LOOP, STOP, the track buttons) go
     into the same queue as the presses, so the callback takes them in the
@@ -93,9 +97,22 @@ public:
         waits and never allocates. */
     static double nowMs() noexcept;
 
-    /** Applies the host's notes queued so far to the keyboard state. The
-        timer calls it; tests may call it directly. */
-    void applyHostNotes();
+    /** Applies the host's notes queued so far to the keyboard state and
+        returns how many. The timer calls it; tests may call it directly. */
+    int applyHostNotes();
+
+    /** Whether host notes wait for the display. Any thread; never waits. */
+    bool hasHostNotes() const noexcept      { return toDisplay.getNumReady() > 0; }
+
+    /** Starts showing the host's notes, unless it runs already. */
+    void showHostNotes();
+
+    /** Whether the display of the host's notes runs. */
+    bool isShowingHostNotes() const noexcept    { return isTimerRunning(); }
+
+    /** Called after each press, release or command queued for the callback
+        (message thread): what the user just did will show on the panel. */
+    std::function<void()> onEventQueued;
 
 private:
     void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;

@@ -4,6 +4,8 @@
 #include "engine/MidiControl.h"
 #include "state/SavedStateChecks.h"
 
+#include <algorithm>
+
 namespace
 {
     constexpr juce::uint8 controllerStatus = 0xb0;
@@ -220,6 +222,14 @@ int MidiControl::takeValue (int target) noexcept
 int MidiControl::takeTempoSteps() noexcept
 {
     return tempoSteps.exchange (0);
+}
+
+bool MidiControl::hasPending() const noexcept
+{
+    if (program.load() != 0 || tempoSteps.load() != 0 || learnt.load() != none)
+        return true;
+
+    return std::any_of (values.begin(), values.end(), [] (const auto& value) { return value.load() != none; });
 }
 
 bool MidiControl::completeLearning() noexcept

@@ -126,6 +126,9 @@ public:
         assignment changed. */
     bool completeLearning() noexcept;
 
+    /** Whether anything above waits to be taken. Any thread; never waits. */
+    bool hasPending() const noexcept;
+
 private:
     void publish() noexcept;
 

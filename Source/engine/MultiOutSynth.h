@@ -118,6 +118,36 @@ public:
         first: the panel tells the user when no audio runs. */
     std::atomic<double> lastBlockMs { 0.0 };
 
+    /** No block for this long: no audio runs. */
+    static constexpr double noAudioAfterMs = 1500.0;
+
+    //==============================================================================
+    // Housekeeping: the message thread's side of what the audio thread and
+    // the loads leave behind. It runs only while there is something to do.
+    // Every housekeepingIntervalMs while sounds wait to be freed, SYNC
+    // follows a host's tempo, a feel change waits to be rendered or MIDI
+    // control came in lately; otherwise every watchIntervalMs while audio
+    // runs, to see whether the audio thread has left anything (controllers,
+    // program changes, host notes, tracks that started, audio that stopped);
+    // not at all while no audio runs and nothing waits. The audio thread
+    // never wakes the message thread itself (that would take a lock and
+    // allocate in the message queue): it leaves atomics, and this reads them.
+
+    static constexpr int housekeepingIntervalMs = 10;
+    static constexpr int watchIntervalMs = 100;
+
+    /** Housekeeping's period now: housekeepingIntervalMs, watchIntervalMs, or
+        0 when it does not run. */
+    int getHousekeepingIntervalMs() const noexcept  { return getTimerInterval(); }
+
+    /** Message thread: something to do was just left for the housekeeping. */
+    void wakeHousekeeping();
+
+    /** Set by an open editor, which clears it again (message thread): the
+        housekeeping calls it when the audio thread has left something to
+        show (tracks active, audio that started or stopped). */
+    std::function<void()> wakeLiveDisplay;
+
     /** The bars of the loaded loop set's loop (1, 2 or 4); 0 for a kit. */
     std::atomic<int> loopBars { 0 };
 
@@ -536,8 +566,32 @@ private:
     void releaseRenderedTracksNotInUse();
     /** Message-thread housekeeping: frees retired sounds, follows the host's
         tempo under SYNC, acts on the MIDI control the audio thread took,
-        renders the loop set again for a new feel amount. */
+        renders the loop set again for a new feel amount, passes on what the
+        audio thread left to show; then sets its own next period. */
     void timerCallback() override;
+    bool hasHousekeeping() const;
+    void scheduleHousekeeping();
+    void passOnAudioNews();
+
+    /** prepareToPlay came and releaseResources has not since. */
+    std::atomic<bool> audioRunning { false };
+
+    /** Message thread: whether the housekeeping last found no audio running
+        (true before the first block), and when it last found MIDI control
+        waiting (a controller that moves sends again soon). */
+    bool silenceSeen = true;
+    juce::uint32 lastMidiControlMs = 0;
+    bool midiControlSeen = false;
+
+    /** Wakes the housekeeping when the panel or the host moves the feel
+        amount on the message thread. */
+    struct FeelListener : public juce::AudioProcessorValueTreeState::Listener
+    {
+        explicit FeelListener (MultiOutSynth& e) : engine (e) {}
+        void parameterChanged (const juce::String&, float) override;
+        MultiOutSynth& engine;
+    };
+    FeelListener feelListener { *this };
 
     void processSlice (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool firstSlice);
 

@@ -80,6 +80,11 @@ void MultiOutSynth::purgeRetiredSounds()
     for (int i = retiredSounds.size(); --i >= 0;)
         if (retiredSounds.getObjectPointerUnchecked (i)->getReferenceCount() == 1)
             retiredSounds.remove (i);
+
+    // The rest go when the audio thread lets go of them: the housekeeping
+    // looks again (once audio runs: only a block lets go of them).
+    if (! retiredSounds.isEmpty() && audioRunning.load())
+        wakeHousekeeping();
 }
 
 void MultiOutSynth::updateReader1() { updateReader (0); }

@@ -24,11 +24,10 @@ namespace
 {
     constexpr int voicesPerTrack = 2;
 
-    // How often the message thread frees what the audio thread let go of and
-    // looks for a new host tempo: in real time a host's tempo change lands
-    // this long (plus the shifter's build) after the block that reports it,
-    // about one block of a usual size.
-    constexpr int housekeepingIntervalMs = 10;
+    // A controller that moves sends again within this; until then the
+    // housekeeping keeps its fast pace, so that a fader moved from a MIDI
+    // controller follows smoothly, not at the watch's pace.
+    constexpr juce::uint32 midiControlGraceMs = 500;
 
     // Over 3600 note events: each takes 9 bytes (position, size, 3 data bytes).
     constexpr size_t midiBytesReserved = 32768;
@@ -89,7 +88,9 @@ MultiOutSynth::MultiOutSynth()
         for (int v = 0; v < voicesPerTrack; ++v)
             synth.addVoice (new TrackVoice());
 
-    startTimer (housekeepingIntervalMs);
+    // Nothing waits yet and no audio runs: the housekeeping starts with the
+    // first sound retired, the first feel change or prepareToPlay.
+    valueTreeState.addParameterListener ("feel", &feelListener);
 
     // Held since construction began when a host thread builds us (see
     // MessageThreadAccess); from here on the components are only touched
@@ -103,14 +104,97 @@ MultiOutSynth::~MultiOutSynth()
     // tree's timers must not fire while their objects are being destroyed.
     lockIfOffMessageThread();
     stopTimer();
+    valueTreeState.removeParameterListener ("feel", &feelListener);
 }
 
 void MultiOutSynth::timerCallback()
 {
     purgeRetiredSounds();
     followHostTempo();
+
+    if (midiControl.hasPending())
+    {
+        midiControlSeen = true;
+        lastMidiControlMs = juce::Time::getMillisecondCounter();
+    }
+
     applyMidiControl();
     followFeelAmount();
+    passOnAudioNews();
+    scheduleHousekeeping();
+}
+
+bool MultiOutSynth::hasHousekeeping() const
+{
+    // A retired sound goes once a block has taken its successor: while no
+    // audio runs it waits for prepareToPlay, which starts the housekeeping.
+    return (! retiredSounds.isEmpty() && audioRunning.load())
+        || (isFollowingHost() && audioRunning.load())
+        || (loadedGroove != nullptr && parameters.feel.load() != renderedFeel)
+        || midiControl.hasPending()
+        || (midiControlSeen && juce::Time::getMillisecondCounter() - lastMidiControlMs < midiControlGraceMs);
+}
+
+void MultiOutSynth::scheduleHousekeeping()
+{
+    const auto watching = audioRunning.load() || ! silenceSeen;
+    const auto interval = hasHousekeeping() ? housekeepingIntervalMs : watching ? watchIntervalMs : 0;
+
+    if (interval == getTimerInterval())
+        return;
+
+    if (interval != 0)
+    {
+        startTimer (interval);
+        return;
+    }
+
+    stopTimer();
+
+    // prepareToPlay may have run on a host's thread since the look above;
+    // the timer's own lock orders its start before this stop, so its flag
+    // is seen here.
+    if (audioRunning.load())
+        startTimer (watchIntervalMs);
+}
+
+void MultiOutSynth::wakeHousekeeping()
+{
+    if (getTimerInterval() != housekeepingIntervalMs)
+        startTimer (housekeepingIntervalMs);
+}
+
+void MultiOutSynth::passOnAudioNews()
+{
+    // The bridge's own timer then shows the notes that follow, while they come.
+    if (keyboardBridge.hasHostNotes())
+    {
+        keyboardBridge.applyHostNotes();
+        keyboardBridge.showHostNotes();
+    }
+
+    const auto silent = KeyboardBridge::nowMs() - lastBlockMs.load() > noAudioAfterMs;
+    const auto silenceChanged = std::exchange (silenceSeen, silent) != silent;
+
+    const auto anyTrackActive = [this]
+    {
+        for (size_t i = 0; i < trackActivity.size(); ++i)
+            if (trackActivity[i].load() != (juce::uint8) TriggerStage::Activity::idle || trackSounding[i].load())
+                return true;
+
+        return false;
+    };
+
+    if (wakeLiveDisplay != nullptr && (silenceChanged || anyTrackActive()))
+        wakeLiveDisplay();
+}
+
+void MultiOutSynth::FeelListener::parameterChanged (const juce::String&, float)
+{
+    // From the audio thread (a host's automation) the watch finds it: a
+    // timer must not be started there.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        engine.wakeHousekeeping();
 }
 
 //==============================================================================
@@ -212,6 +296,11 @@ void MultiOutSynth::prepareToPlay (double newSampleRate, int samplesPerBlock)
 
     // Audio runs from here on: presses are for the blocks to come.
     keyboardBridge.setAcceptingPresses (true);
+
+    // And the housekeeping watches what its blocks leave (this may be a
+    // host's thread: a timer may be started from any thread but the audio one).
+    audioRunning = true;
+    startTimer (housekeepingIntervalMs);
 }
 
 void MultiOutSynth::releaseResources()
@@ -219,6 +308,10 @@ void MultiOutSynth::releaseResources()
     // No block runs until the next prepareToPlay: presses made meanwhile
     // would all land at once on its first block.
     keyboardBridge.setAcceptingPresses (false);
+
+    // The housekeeping watches on until it has seen the blocks stop (the
+    // panel then says that no audio runs), and stops there.
+    audioRunning = false;
 }
 
 void MultiOutSynth::announceParametersToHost()

@@ -198,7 +198,7 @@ TEST (KeyboardBridge, TheHostsNotesShowOnTheKeyboardAndAreNotPlayedAgain)
             midi.addEvent (message, 100);
 
         engine.processBlock (audio, midi);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (4 * KeyboardBridge::displayIntervalMs);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (MultiOutSynth::watchIntervalMs + 4 * KeyboardBridge::displayIntervalMs);
     };
 
     play ({ on (38), on (60, 10), juce::MidiMessage::controllerEvent (1, 7, 90) });

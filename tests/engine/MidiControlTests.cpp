@@ -269,7 +269,7 @@ TEST (MidiControlEngine, TheHousekeepingTimerActsWithoutBeingAsked)
 {
     MidiRig rig;
     rig.play ({ cc (20, 127) });
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (2 * MultiOutSynth::watchIntervalMs);
     EXPECT_FLOAT_EQ (rig.plain ("vol1"), 1.0f);
 }
 
