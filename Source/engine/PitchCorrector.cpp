@@ -287,25 +287,25 @@ void PitchCorrector::emptyChain() noexcept
 
 void PitchCorrector::updateAntiAliasing (double ratio) noexcept
 {
-    if (ratio <= 1.0 || ratio == filterRatio)
+    // A fourth-order Butterworth low-pass (two biquads) a little below the
+    // Nyquist frequency the resampled mix will have, or below the device's
+    // when the resampler raises the rate. It stays in the path the whole
+    // passage, its coefficients gliding with the ratio block by block: one
+    // switched in or out, or started afresh, as a ramp crosses the recorded
+    // tempo would make a step in the sound.
+    const auto lowered = juce::jmax (1.0, ratio);
+
+    if (lowered == filterRatio)
         return;
 
-    // A fourth-order Butterworth low-pass (two biquads) a little below the
-    // Nyquist frequency the resampled mix will have. Its coefficients move
-    // with the ratio block by block as a ramp goes; a new one sets no state.
-    if (filterRatio <= 1.0)
-        for (auto& channel : antiAliasing)
-            for (auto& stage : channel)
-                stage.reset();
-
-    const auto cutoff = 0.45 * preparedRate / ratio;
+    const auto cutoff = 0.45 * preparedRate / lowered;
     constexpr double qs[] = { 0.5411961, 1.3065630 };
 
     for (auto& channel : antiAliasing)
         for (size_t s = 0; s < channel.size(); ++s)
             channel[s].setCoefficients (juce::IIRCoefficients::makeLowPass (preparedRate, cutoff, qs[s]));
 
-    filterRatio = ratio;
+    filterRatio = lowered;
 }
 
 void PitchCorrector::process (float* left, float* right, int numSamples, double ratio, bool keepRunning) noexcept
@@ -332,10 +332,7 @@ void PitchCorrector::process (float* left, float* right, int numSamples, double 
     ratioInUse = ratio;
     ratio = juce::jlimit (lowestRatio, highestRatio, ratio);
 
-    if (ratio > 1.0)
-        updateAntiAliasing (ratio);
-    else
-        filterRatio = ratio;
+    updateAntiAliasing (ratio);
 
     const auto tempo = 1.0 / ratio;
 
@@ -368,7 +365,7 @@ void PitchCorrector::process (float* left, float* right, int numSamples, double 
         if (wanted > 0)
         {
             // As much of SoundTouch's output as the resampler needs for the
-            // frames wanted, low-passed first when it lowers the rate.
+            // frames wanted, low-passed first.
             const auto take = juce::jmin (resampler.framesNeeded (wanted, ratio), resampler.room(),
                                           maxStretchedFrames, (int) shifter->numSamples());
             const auto taken = take > 0 ? (int) shifter->receiveSamples (data, (unsigned int) take) : 0;
@@ -380,9 +377,8 @@ void PitchCorrector::process (float* left, float* right, int numSamples, double 
                 for (int j = 0; j < taken; ++j)
                     into[j] = data[2 * j + c];
 
-                if (ratio > 1.0)
-                    for (auto& stage : antiAliasing[(size_t) c])
-                        stage.processSamples (into, taken);
+                for (auto& stage : antiAliasing[(size_t) c])
+                    stage.processSamples (into, taken);
             }
 
             resampler.added (taken);

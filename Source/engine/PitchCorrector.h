@@ -23,9 +23,9 @@ namespace soundtouch { class SoundTouch; }
     only thing that changes on the audio thread is its tempo: a host ramping
     its tempo is followed block by block, with no new shifter and no gap.
     The time stretch works on the mix at the device's rate, so a stroke's
-    attack is stretched in real time, whatever the ratio. When the resampler
-    lowers the rate (a ratio above 1), a low-pass in front of it keeps what
-    the lower rate cannot carry from folding back.
+    attack is stretched in real time, whatever the ratio. A low-pass in front
+    of the resampler keeps what a lowered rate cannot carry (a ratio above 1)
+    from folding back.
 
     The chain delays the mix by a fixed latency, the same for every ratio at
     a device rate and block size (enough for SoundTouch at any tempo from half

@@ -128,8 +128,9 @@ bool MultiOutSynth::hasHousekeeping() const
 {
     // A retired sound goes once a block has taken its successor: while no
     // audio runs it waits for prepareToPlay, which starts the housekeeping.
+    // A host tempo under SYNC needs no hurry: the audio thread takes it
+    // itself, and the watching pace shows it.
     return (! retiredSounds.isEmpty() && audioRunning.load())
-        || (isFollowingHost() && audioRunning.load())
         || (loadedGroove != nullptr && parameters.feel.load() != renderedFeel)
         || midiControl.hasPending()
         || (midiControlSeen && juce::Time::getMillisecondCounter() - lastMidiControlMs < midiControlGraceMs);

@@ -507,6 +507,20 @@ TEST (Tempo, AHostTempoRampPlaysOnInTuneWithoutAGap)
 
         EXPECT_EQ (holes, 0) << ramp.name;
 
+        // Nor a step: the tone's steepest slope stays what a 441 Hz sine of
+        // its level has (the corrector's filter glides through the recorded
+        // tempo rather than switching in and out there).
+        float steepest = 0.0f, peak = 0.0f;
+
+        for (int i = latency + block; i < rendered; ++i)
+        {
+            steepest = juce::jmax (steepest, std::abs (out.getSample (0, i) - out.getSample (0, i - 1)));
+            peak = juce::jmax (peak, std::abs (out.getSample (0, i)));
+        }
+
+        const auto sineSlope = peak * juce::MathConstants<float>::twoPi * 441.0f / 44100.0f;
+        EXPECT_LT (steepest, 1.5f * sineSlope) << ramp.name;
+
         for (const auto t : { 1.0, 2.5, 3.5, 5.0, 7.0 })
             EXPECT_NEAR (measureFrequency (out.getReadPointer (0, (int) (t * 44100)), 4410, 44100.0), 441.0, 3.0)
                 << ramp.name << ", " << t << " s";
