@@ -114,21 +114,44 @@ bool WavStreamWriter::write (const juce::AudioBuffer<float>& block, int numSampl
 
     char* d = scratch.get();
 
-    for (int i = 0; i < numSamples; ++i)
+    if (bits == 16 && channels == 2)
     {
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            const auto value = (juce::uint32) toInt32 (block.getSample (ch, i));
+        // The common case, a sample at a time without the general loop's
+        // branches: the same conversion, the same bytes.
+        const auto* left = block.getReadPointer (0);
+        const auto* right = block.getReadPointer (1);
+        auto* out = reinterpret_cast<unsigned char*> (d);
 
-            if (bits == 16)
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto l = (juce::uint32) toInt32 (left[i]) >> 16;
+            const auto r = (juce::uint32) toInt32 (right[i]) >> 16;
+            out[4 * i]     = (unsigned char) (l & 0xff);
+            out[4 * i + 1] = (unsigned char) (l >> 8);
+            out[4 * i + 2] = (unsigned char) (r & 0xff);
+            out[4 * i + 3] = (unsigned char) (r >> 8);
+        }
+
+        d += 4 * numSamples;
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            for (int ch = 0; ch < channels; ++ch)
             {
-                put16 (d, value >> 16);
-            }
-            else
-            {
-                *d++ = (char) ((value >> 8) & 0xff);
-                *d++ = (char) ((value >> 16) & 0xff);
-                *d++ = (char) ((value >> 24) & 0xff);
+                const auto value = (juce::uint32) toInt32 (block.getSample (ch, i));
+
+                if (bits == 16)
+                {
+                    put16 (d, value >> 16);
+                }
+                else
+                {
+                    *d++ = (char) ((value >> 8) & 0xff);
+                    *d++ = (char) ((value >> 16) & 0xff);
+                    *d++ = (char) ((value >> 24) & 0xff);
+                }
             }
         }
     }

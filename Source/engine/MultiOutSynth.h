@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "engine/Catalogue.h"
 #include "editor/ComputerKeyboard.h"
@@ -27,6 +28,7 @@
 
 namespace soundtouch { class SoundTouch; }
 namespace Catalogue { struct GrooveScore; }
+namespace LoopSetRenderer { class SoundCache; }
 
 //==============================================================================
 /** The playback engine: eight sample tracks, their trigger modes, tempo,
@@ -50,7 +52,11 @@ class MultiOutSynth : private MessageThreadAccess,
 public:
     static constexpr int numTracks = 8;
 
-    MultiOutSynth();
+    /** Loads `firstEntry` (a catalogue entry) on construction: the loop set
+        that greets a new instance, unless a caller that loads something else
+        at once says so, sparing a load it would throw away. Any other number
+        (Catalogue::userGrooveEntry, for a groove loaded next) loads nothing. */
+    explicit MultiOutSynth (int firstEntry = Catalogue::loopSetEntry);
     ~MultiOutSynth() override;
 
     //==============================================================================
@@ -82,8 +88,23 @@ public:
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
 
+    /** Saving first completes a restore whose entry is still to load
+        (finishPendingLoad), so that a state always says what plays. */
     void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /** Applies the parameters and everything else that costs next to nothing
+        at once, so a host reads the restored values as soon as this returns,
+        and leaves the entry's load (its decoding and rendering) to the
+        message thread, after the host's call: a host may call this holding
+        locks of its own or JUCE's message-manager lock, and the load would
+        hold them for its whole length. */
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Loads now the entry of a restored state that has not loaded yet, for
+        callers that need its sounds at once (an offline render, a test);
+        nothing when none is pending. Message thread, or holding its lock. */
+    void finishPendingLoad();
+    bool hasPendingLoad() const noexcept                { return pendingLoad.load != nullptr; }
 
     void updateTrackProperties (const TrackProperties& properties) override;
 
@@ -519,6 +540,8 @@ public:
 
 private:
     std::unique_ptr<Catalogue::GrooveScore> userGroove;
+    /** The written sets' instruments, decoded once for the renders to come. */
+    std::unique_ptr<LoopSetRenderer::SoundCache> loopSetSounds;
     int loopCycleBytes() const noexcept;
     void reportGrooveProblem (const juce::String& title, const juce::String& problem);
     /** kits() for Catalogue::userKitEntry: the eight sounds of userKit. */
@@ -582,6 +605,26 @@ private:
         host tempo itself, and leaves that to the message thread (or to its
         next block) when it is held. */
     juce::CriticalSection rateAndTempoLock;
+
+    /** The load a restore left for the message thread (finishPendingLoad).
+        Last, so that it goes first: nothing can call back into a half
+        destroyed engine. */
+    struct PendingLoad : public juce::AsyncUpdater
+    {
+        std::function<void()> load;
+
+        /** The user's groove a restore replaced while loadedGroove still
+            points to it: kept until the next load has taken its place. */
+        std::shared_ptr<Catalogue::GrooveScore> grooveInUse;
+
+        void handleAsyncUpdate() override
+        {
+            if (auto run = std::exchange (load, nullptr))
+                run();
+        }
+    };
+
+    PendingLoad pendingLoad;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiOutSynth)
 };

@@ -172,9 +172,20 @@ void MultiOutSynth::processSlice (juce::AudioBuffer<float>& buffer, int startSam
         return target;
     };
 
-    const auto mixTrack = [&] (int index, float target)
+    const auto mixTrack = [&] (int index, float target, bool throughEffects)
     {
         auto& gain = trackGains[(size_t) index];
+
+        // A dry track none of whose voices played left its buffer silent:
+        // nothing to mix, measure or clear (most tracks, most of the time).
+        if (! throughEffects && ! synths[(size_t) index].renderedAnyVoice())
+        {
+            gain = target;
+            trackSilent[(size_t) index] = true;
+            trackSounding[(size_t) index] = false;
+            return;
+        }
+
         mix.addFromWithRamp (0, 0, trackBuffer.getReadPointer (0), numSamples, gain, target);
         mix.addFromWithRamp (1, 0, trackBuffer.getReadPointer (1), numSamples, gain, target);
         gain = target;
@@ -187,11 +198,11 @@ void MultiOutSynth::processSlice (juce::AudioBuffer<float>& buffer, int startSam
     {
         const auto level = renderTrack (index);
         processEffectChain (index + 1, trackBuffer, numSamples);
-        mixTrack (index, level);
+        mixTrack (index, level, true);
     }
 
     for (const auto index : dryTrackIndices)
-        mixTrack (index, renderTrack (index));
+        mixTrack (index, renderTrack (index), false);
 
     pitchCorrector.process (mix.getWritePointer (0), mix.getWritePointer (1), numSamples, ratio);
 

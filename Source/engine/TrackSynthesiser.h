@@ -51,6 +51,11 @@ public:
     void renderTrack (juce::AudioBuffer<float>& outputAudio, const juce::MidiBuffer& inputMidi,
                       int startSample, int numSamples);
 
+    /** Audio thread: whether the last renderTrack() had a voice playing at
+        any point, that is, whether it may have written anything at all.
+        When not, the buffer it rendered into is as it was. */
+    bool renderedAnyVoice() const noexcept              { return voicesRendered; }
+
     void noteOn (int midiChannel, int midiNoteNumber, float velocity) override;
     void handleSustainPedal (int midiChannel, bool isDown) override;
 
@@ -68,6 +73,9 @@ public:
     void allNotesOff (int midiChannel, bool allowTailOff) override;
 
 protected:
+    void renderVoices (juce::AudioBuffer<float>&, int startSample, int numSamples) override;
+    using juce::Synthesiser::renderVoices;
+
     juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay,
                                               int midiChannel, int midiNoteNumber) const override;
 
@@ -87,6 +95,7 @@ private:
 
     // Rendering thread only.
     std::array<juce::uint32, Catalogue::numDynamics> takeCounters {};
+    bool voicesRendered = false;
 };
 
 //==============================================================================
@@ -181,6 +190,7 @@ public:
 private:
     void renderSteady (const TrackSound&, float* outL, float* outR, int numSamples);
     void renderPerSample (float* outL, float* outR, int numSamples);
+    void renderWholeFramesWithEnvelope (const float* inL, const float* inR, float* outL, float* outR, int numSamples);
 
     bool playingTrackSound = false;
     TrackSound::Take take;

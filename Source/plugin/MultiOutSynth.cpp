@@ -2,6 +2,7 @@
 
 #include "engine/MultiOutSynth.h"
 #include "editor/PluginEditor.h"
+#include "engine/LoopSetRenderer.h"
 
 #include <SoundTouch.h>
 
@@ -35,11 +36,12 @@ namespace
 }
 
 //==============================================================================
-MultiOutSynth::MultiOutSynth()
+MultiOutSynth::MultiOutSynth (int firstEntry)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       valueTreeState (*this, nullptr, "Ritmolux", PluginParameters::createAllParameters()),
       parameters (valueTreeState),
-      keyboardComponent (keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard)
+      keyboardComponent (keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard),
+      loopSetSounds (std::make_unique<LoopSetRenderer::SoundCache>())
 {
     soundTouch = std::make_unique<soundtouch::SoundTouch>();
 
@@ -71,7 +73,7 @@ MultiOutSynth::MultiOutSynth()
         keyMenu.addItem (item);
     }
 
-    kitNumber = Catalogue::loopSetEntry;
+    kitNumber = Catalogue::isEntry (firstEntry) ? firstEntry : Catalogue::userGrooveEntry;
     rebuildMenus();
 
     for (size_t i = 0; i < noteSetting.size(); ++i)
@@ -102,6 +104,7 @@ MultiOutSynth::~MultiOutSynth()
     // Kept until the last base is gone: the keyboard's and the parameter
     // tree's timers must not fire while their objects are being destroyed.
     lockIfOffMessageThread();
+    pendingLoad.cancelPendingUpdate();
     stopTimer();
 }
 
