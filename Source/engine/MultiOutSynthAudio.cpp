@@ -97,6 +97,26 @@ void MultiOutSynth::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce
     midiMessages.clear();
 }
 
+namespace
+{
+    /** Whether every sample of the first numSamples of both channels is 0.
+        A sounding track has a sample other than 0 within its first few, so
+        the search mostly stops there instead of measuring the whole slice. */
+    bool isSilent (const juce::AudioBuffer<float>& audio, int numSamples) noexcept
+    {
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        {
+            const auto* samples = audio.getReadPointer (ch);
+
+            for (int i = 0; i < numSamples; ++i)
+                if (samples[i] != 0.0f)
+                    return false;
+        }
+
+        return true;
+    }
+}
+
 void MultiOutSynth::processSlice (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool firstSlice)
 {
     TriggerStage::Inputs inputs;
@@ -189,7 +209,7 @@ void MultiOutSynth::processSlice (juce::AudioBuffer<float>& buffer, int startSam
         mix.addFromWithRamp (0, 0, trackBuffer.getReadPointer (0), numSamples, gain, target);
         mix.addFromWithRamp (1, 0, trackBuffer.getReadPointer (1), numSamples, gain, target);
         gain = target;
-        trackSilent[(size_t) index] = trackBuffer.getMagnitude (0, numSamples) == 0.0f;
+        trackSilent[(size_t) index] = isSilent (trackBuffer, numSamples);
         trackSounding[(size_t) index] = ! trackSilent[(size_t) index];
         trackBuffer.clear (0, numSamples);
     };

@@ -423,10 +423,10 @@ void TrackVoice::renderPerSample (float* outL, float* outR, int numSamples)
     const float* const inR = data.getNumChannels() > 1 ? data.getReadPointer (1) : nullptr;
     const auto length = take.length;
 
-    if (pitchRatio == 1.0 && outR != nullptr && inR != nullptr
-        && sourceSamplePosition == std::floor (sourceSamplePosition))
+    if (pitchRatio == 1.0 && outR != nullptr && sourceSamplePosition == std::floor (sourceSamplePosition))
     {
-        renderWholeFramesWithEnvelope (inL, inR, outL, outR, numSamples);
+        // A mono recording's right channel is its left, interpolated alike.
+        renderWholeFramesWithEnvelope (inL, inR != nullptr ? inR : inL, outL, outR, numSamples);
         return;
     }
 
