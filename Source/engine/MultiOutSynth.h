@@ -93,11 +93,12 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
 
     /** Applies the parameters and everything else that costs next to nothing
-        at once, so a host reads the restored values as soon as this returns,
-        and leaves the entry's load (its decoding and rendering) to the
-        message thread, after the host's call: a host may call this holding
-        locks of its own or JUCE's message-manager lock, and the load would
-        hold them for its whole length. */
+        at once, so a host reads the restored values as soon as this returns.
+        Called on the message thread, it leaves the entry's load (its
+        decoding and rendering) to the message loop, after the host's call,
+        which would otherwise hold the message thread and the host's own
+        locks for the whole load; called from a host's thread, it loads at
+        once, so that a render right after it has the restored sounds. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     /** Loads now the entry of a restored state that has not loaded yet, for
@@ -625,6 +626,14 @@ private:
     };
 
     PendingLoad pendingLoad;
+
+    /** Leaves the load a restore set up to the message loop when called on
+        the message thread, and does it at once anywhere else. */
+    void loadRestoredEntryLaterIfPossible();
+
+    /** Whether pendingLoad holds a load, for a host thread to ask without
+        the message thread's lock (prepareToPlay). */
+    std::atomic<bool> loadIsPending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiOutSynth)
 };

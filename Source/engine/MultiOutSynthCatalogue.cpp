@@ -70,6 +70,7 @@ void MultiOutSynth::kits()
     const auto superseded = std::exchange (pendingLoad.load, nullptr);
     const auto grooveInUse = std::exchange (pendingLoad.grooveInUse, nullptr);
     pendingLoad.cancelPendingUpdate();
+    loadIsPending = false;
 
     // The sounds chosen on the tracks belong to the entry they were chosen on.
     if (chosenSoundsEntry != kitNumber.load())

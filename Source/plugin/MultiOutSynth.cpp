@@ -163,6 +163,16 @@ void MultiOutSynth::prepareToPlay (double newSampleRate, int samplesPerBlock)
 {
     samplesPerBlock = juce::jmax (1, samplesPerBlock);
 
+    // A host that restores a session and starts at once (an export that
+    // renders faster than real time, above all) must hear the restored
+    // entry from its first block: a load a restore left waiting is done
+    // before the audio starts.
+    if (loadIsPending.load())
+    {
+        const ScopedAccess access;
+        finishPendingLoad();
+    }
+
     for (auto& synth : synths)
     {
         synth.setCurrentPlaybackSampleRate (newSampleRate);

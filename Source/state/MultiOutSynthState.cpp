@@ -281,7 +281,8 @@ void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
     if (! xml->hasTagName (valueTreeState.state.getType().toString()))
     {
         pendingLoad.load = [this] { kits(); };
-        pendingLoad.triggerAsyncUpdate();
+        loadIsPending = true;
+        loadRestoredEntryLaterIfPossible();
         return;
     }
 
@@ -343,8 +344,22 @@ void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
         applyTempoRatio (ratio);
     };
 
-    pendingLoad.triggerAsyncUpdate();
+    loadIsPending = true;
+    loadRestoredEntryLaterIfPossible();
     announceParametersToHost();
+}
+
+void MultiOutSynth::loadRestoredEntryLaterIfPossible()
+{
+    // On the message thread the load goes to the message loop: the host's
+    // call returns at once. A host that restores from a thread of its own
+    // (LV2 and VST3 hosts on Linux) may render right after its call, faster
+    // than real time, before the message loop gets round to the load, so
+    // there the load is done in the call, as it always was.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        pendingLoad.triggerAsyncUpdate();
+    else
+        finishPendingLoad();
 }
 
 void MultiOutSynth::finishPendingLoad()
