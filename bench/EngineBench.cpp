@@ -149,3 +149,103 @@ static void BM_LoadUserGroove (benchmark::State& state)
     state.SetLabel (labels[state.range (0)]);
 }
 BENCHMARK (BM_LoadUserGroove)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+// The first load of an engine that has loaded nothing yet (built with no
+// entry, as ritmolux-render builds one for a groove file): no blocks, sounds
+// or decoded instruments to reuse. A kit (1), the recorded set (36) and
+// written sets.
+static void BM_LoadFirstEntry (benchmark::State& state)
+{
+    const auto menuId = (int) state.range (0);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto engine = std::make_unique<MultiOutSynth> (Catalogue::userGrooveEntry);
+        engine->prepareToPlay (44100.0, 512);
+        state.ResumeTiming();
+
+        engine->kitNumber = Catalogue::entryForMenuId (menuId);
+        engine->kits();
+
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+
+    state.SetLabel (Catalogue::menuName (menuId).toStdString());
+}
+BENCHMARK (BM_LoadFirstEntry)->Arg (1)->Arg (6)->Arg (36)->Arg (26)->Arg (49)->Unit (benchmark::kMillisecond);
+
+// A kit loaded right after a loop set (the loop set outside the timing).
+static void BM_LoadKitAfterLoopSet (benchmark::State& state)
+{
+    MultiOutSynth engine;
+    engine.prepareToPlay (44100.0, 512);
+    const auto menuId = (int) state.range (0);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        engine.applyLoopMenuChoice (49);
+        state.ResumeTiming();
+
+        engine.applyKitMenuChoice (menuId);
+    }
+
+    state.SetLabel (Catalogue::menuName (menuId).toStdString());
+}
+BENCHMARK (BM_LoadKitAfterLoopSet)->Arg (1)->Arg (6)->Arg (14)->Unit (benchmark::kMillisecond);
+
+// A groove of the user's (the busiest built-in set as a file) loaded right
+// after a kit.
+static void BM_LoadUserGrooveAfterKit (benchmark::State& state)
+{
+    const auto parsed = GrooveFile::parse (GrooveFile::write (*Catalogue::findGroove (26)));
+    MultiOutSynth engine;
+    engine.prepareToPlay (44100.0, 512);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        engine.getDkits();
+        state.ResumeTiming();
+
+        engine.loadUserGroove (*parsed.score);
+    }
+}
+BENCHMARK (BM_LoadUserGrooveAfterKit)->Unit (benchmark::kMillisecond);
+
+// A host restoring a session: its call (parameters and everything cheap, the
+// load left for the message thread), and the whole restore with the load.
+// The saved state is the busiest written set at another tempo; the engine
+// plays a kit before each restore.
+static void BM_RestoreState (benchmark::State& state)
+{
+    const auto withLoad = state.range (0) != 0;
+    MultiOutSynth engine;
+    engine.prepareToPlay (44100.0, 512);
+    engine.applyLoopMenuChoice (49);
+    engine.bpmUp();
+    juce::MemoryBlock saved;
+    engine.getStateInformation (saved);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        engine.getDkits();
+        state.ResumeTiming();
+
+        engine.setStateInformation (saved.getData(), (int) saved.getSize());
+
+        if (withLoad)
+            engine.finishPendingLoad();
+
+        state.PauseTiming();
+        engine.finishPendingLoad();
+        state.ResumeTiming();
+    }
+
+    state.SetLabel (withLoad ? "restore and load" : "the host's call");
+}
+BENCHMARK (BM_RestoreState)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);

@@ -276,19 +276,14 @@ namespace
     int render (const RenderOptions& options, RenderOutput* wavOutput, const Catalogue::GrooveScore* groove)
     {
         const auto startTime = juce::Time::getMillisecondCounterHiRes();
-        MultiOutSynth engine;
+        // Built with the entry it plays (or none, for a groove of the
+        // user's), so that nothing is loaded only to be replaced.
+        MultiOutSynth engine (groove != nullptr ? Catalogue::userGrooveEntry : options.entry);
 
         engine.stretchRatio = 1.0;
 
         if (groove != nullptr)
-        {
             engine.loadUserGroove (*groove);
-        }
-        else
-        {
-            engine.kitNumber = options.entry;
-            engine.kits();
-        }
 
         if (options.feel.has_value())
         {

@@ -25,6 +25,24 @@ namespace
         return juce::roundToInt (std::numeric_limits<int>::max() * s);
     }
 
+    /** toInt32 (sample) >> 16, the 16-bit sample, without branches: the
+        sample kept within full scale (NaN as silence), scaled, rounded to
+        the nearest integer with ties to even as juce::roundToInt does (the
+        integer is exact in a double, so adding and taking away 1.5 * 2^52
+        rounds it), and its top 16 bits. Full scale gives toInt32's ends:
+        -2^31 + 1 and 2^31 - 1 have the same top bits as -2^31 and 2^31 - 1. */
+    inline int top16Of (float sample) noexcept
+    {
+        constexpr double roundingConstant = 6755399441055744.0;
+        double s = sample;
+        s = s != s ? 0.0 : s;
+        s = s < -1.0 ? -1.0 : s;
+        s = s > 1.0 ? 1.0 : s;
+        const auto scaled = (double) std::numeric_limits<int>::max() * s;
+        const auto rounded = (scaled + roundingConstant) - roundingConstant;
+        return (int) rounded >> 16;
+    }
+
     void put16 (char*& d, juce::uint32 v) noexcept { *d++ = (char) (v & 0xff); *d++ = (char) ((v >> 8) & 0xff); }
     void put32 (char*& d, juce::uint32 v) noexcept { put16 (d, v & 0xffff); put16 (d, v >> 16); }
     void put64 (char*& d, juce::uint64 v) noexcept { put32 (d, (juce::uint32) v); put32 (d, (juce::uint32) (v >> 32)); }
@@ -114,21 +132,44 @@ bool WavStreamWriter::write (const juce::AudioBuffer<float>& block, int numSampl
 
     char* d = scratch.get();
 
-    for (int i = 0; i < numSamples; ++i)
+    if (bits == 16 && channels == 2)
     {
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            const auto value = (juce::uint32) toInt32 (block.getSample (ch, i));
+        // The common case, a sample at a time without the general loop's
+        // branches: the same conversion, the same bytes.
+        const auto* left = block.getReadPointer (0);
+        const auto* right = block.getReadPointer (1);
+        auto* out = reinterpret_cast<unsigned char*> (d);
 
-            if (bits == 16)
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto l = (juce::uint32) top16Of (left[i]);
+            const auto r = (juce::uint32) top16Of (right[i]);
+            out[4 * i]     = (unsigned char) (l & 0xff);
+            out[4 * i + 1] = (unsigned char) (l >> 8);
+            out[4 * i + 2] = (unsigned char) (r & 0xff);
+            out[4 * i + 3] = (unsigned char) (r >> 8);
+        }
+
+        d += 4 * numSamples;
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            for (int ch = 0; ch < channels; ++ch)
             {
-                put16 (d, value >> 16);
-            }
-            else
-            {
-                *d++ = (char) ((value >> 8) & 0xff);
-                *d++ = (char) ((value >> 16) & 0xff);
-                *d++ = (char) ((value >> 24) & 0xff);
+                const auto value = (juce::uint32) toInt32 (block.getSample (ch, i));
+
+                if (bits == 16)
+                {
+                    put16 (d, value >> 16);
+                }
+                else
+                {
+                    *d++ = (char) ((value >> 8) & 0xff);
+                    *d++ = (char) ((value >> 16) & 0xff);
+                    *d++ = (char) ((value >> 24) & 0xff);
+                }
             }
         }
     }

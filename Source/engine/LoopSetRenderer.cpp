@@ -254,8 +254,21 @@ namespace
     }
 }
 
+struct LoopSetRenderer::SoundCache::Instruments
+{
+    std::map<juce::String, Renderings> byName;
+};
+
 namespace LoopSetRenderer
 {
+    SoundCache::SoundCache() : instruments (std::make_unique<Instruments>()) {}
+    SoundCache::~SoundCache() = default;
+
+    int SoundCache::getNumInstruments() const noexcept
+    {
+        return (int) instruments->byName.size();
+    }
+
     int cycleFrames (const Catalogue::GrooveScore& groove) noexcept
     {
         return juce::roundToInt (groove.bars * 4 * 60.0 / groove.bpm * sampleRate);
@@ -406,16 +419,30 @@ namespace LoopSetRenderer
 
     std::array<juce::MemoryBlock, numLoopTracks> render (const Catalogue::GrooveScore& groove,
                                                         std::array<juce::MemoryBlock, numLoopTracks> storage,
-                                                        double feelAmount)
+                                                        double feelAmount,
+                                                        SoundCache* cache)
     {
         const auto cycle = cycleFrames (groove);
         const auto frames = cycle - headerBytes / 4;
         const auto numParts = juce::jmin ((int) groove.parts.size(), numLoopTracks - 1);
         const auto strokes = schedule (groove, feelAmount);
 
-        // Each instrument is decoded once, and each player finds its sound
-        // and its gains here rather than for every stroke.
+        // Each instrument is decoded once (or taken from the cache), and each
+        // player finds its sound and its gains here rather than for every
+        // stroke. What the cache held for other instruments goes.
         std::map<juce::String, Renderings> shots;
+
+        if (cache != nullptr)
+        {
+            auto& kept = cache->instruments->byName;
+
+            for (int p = 0; p < numParts; ++p)
+                for (auto& voice : groove.parts[(size_t) p].voices)
+                    if (auto found = kept.find (voice.instrument); found != kept.end())
+                        shots.insert (kept.extract (found));
+
+            kept.clear();
+        }
 
         struct Player
         {
@@ -541,6 +568,9 @@ namespace LoopSetRenderer
 
         // The mix is the sum of the parts as stored, so that the stems add up
         // to it exactly.
+        if (cache != nullptr)
+            cache->instruments->byName = std::move (shots);
+
         auto* mixPcm = static_cast<char*> (files[0].getData()) + headerBytes;
         std::array<const juce::uint8*, numLoopTracks - 1> partPcm {};
 

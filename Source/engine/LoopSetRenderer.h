@@ -81,10 +81,34 @@ namespace LoopSetRenderer
         frame modulo cycleFrames(). */
     int startFrame (const Stroke&, double leadIn) noexcept;
 
+    /** The instruments' recordings decoded, and the takes and colours
+        rendered from them, kept from one render to the next: the next loop
+        set mostly plays the same instruments, and a change of the feel
+        amount all of them. A render keeps only what it used itself, so the
+        cache never holds more than one set's sounds. Not thread-safe: one
+        owner renders with it (the engine, on the message thread). */
+    class SoundCache
+    {
+    public:
+        SoundCache();
+        ~SoundCache();
+
+        /** How many instruments it holds now. */
+        int getNumInstruments() const noexcept;
+
+        struct Instruments;
+        std::unique_ptr<Instruments> instruments;
+
+        JUCE_DECLARE_NON_COPYABLE (SoundCache)
+    };
+
     /** The WAV data of tracks 1 to 7 (index 0 is the mix). A player whose
         instrument the table does not know stays silent. Blocks passed as
-        storage are resized and written over instead of allocating anew. */
+        storage are resized and written over instead of allocating anew; a
+        cache given takes the sounds of earlier renders, which gives the same
+        bytes as decoding them afresh. */
     std::array<juce::MemoryBlock, numLoopTracks> render (const Catalogue::GrooveScore&,
                                                         std::array<juce::MemoryBlock, numLoopTracks> storage = {},
-                                                        double feelAmount = fullFeel);
+                                                        double feelAmount = fullFeel,
+                                                        SoundCache* cache = nullptr);
 }

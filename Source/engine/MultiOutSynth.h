@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "engine/Catalogue.h"
 #include "editor/ComputerKeyboard.h"
@@ -27,6 +28,7 @@
 
 namespace soundtouch { class SoundTouch; }
 namespace Catalogue { struct GrooveScore; }
+namespace LoopSetRenderer { class SoundCache; }
 
 //==============================================================================
 /** The playback engine: eight sample tracks, their trigger modes, tempo,
@@ -50,7 +52,11 @@ class MultiOutSynth : private MessageThreadAccess,
 public:
     static constexpr int numTracks = 8;
 
-    MultiOutSynth();
+    /** Loads `firstEntry` (a catalogue entry) on construction: the loop set
+        that greets a new instance, unless a caller that loads something else
+        at once says so, sparing a load it would throw away. Any other number
+        (Catalogue::userGrooveEntry, for a groove loaded next) loads nothing. */
+    explicit MultiOutSynth (int firstEntry = Catalogue::loopSetEntry);
     ~MultiOutSynth() override;
 
     //==============================================================================
@@ -82,8 +88,24 @@ public:
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
 
+    /** Saving first completes a restore whose entry is still to load
+        (finishPendingLoad), so that a state always says what plays. */
     void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /** Applies the parameters and everything else that costs next to nothing
+        at once, so a host reads the restored values as soon as this returns.
+        Called on the message thread, it leaves the entry's load (its
+        decoding and rendering) to the message loop, after the host's call,
+        which would otherwise hold the message thread and the host's own
+        locks for the whole load; called from a host's thread, it loads at
+        once, so that a render right after it has the restored sounds. */
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Loads now the entry of a restored state that has not loaded yet, for
+        callers that need its sounds at once (an offline render, a test);
+        nothing when none is pending. Message thread, or holding its lock. */
+    void finishPendingLoad();
+    bool hasPendingLoad() const noexcept                { return pendingLoad.load != nullptr; }
 
     void updateTrackProperties (const TrackProperties& properties) override;
 
@@ -549,6 +571,8 @@ public:
 
 private:
     std::unique_ptr<Catalogue::GrooveScore> userGroove;
+    /** The written sets' instruments, decoded once for the renders to come. */
+    std::unique_ptr<LoopSetRenderer::SoundCache> loopSetSounds;
     int loopCycleBytes() const noexcept;
     void reportGrooveProblem (const juce::String& title, const juce::String& problem);
     /** kits() for Catalogue::userKitEntry: the eight sounds of userKit. */
@@ -634,6 +658,34 @@ private:
         every block (takeHostTempoInThisBlock), so a value written from a
         stale view is put right within a block. */
     juce::CriticalSection rateAndTempoLock;
+
+    /** The load a restore left for the message thread (finishPendingLoad).
+        Last, so that it goes first: nothing can call back into a half
+        destroyed engine. */
+    struct PendingLoad : public juce::AsyncUpdater
+    {
+        std::function<void()> load;
+
+        /** The user's groove a restore replaced while loadedGroove still
+            points to it: kept until the next load has taken its place. */
+        std::shared_ptr<Catalogue::GrooveScore> grooveInUse;
+
+        void handleAsyncUpdate() override
+        {
+            if (auto run = std::exchange (load, nullptr))
+                run();
+        }
+    };
+
+    PendingLoad pendingLoad;
+
+    /** Leaves the load a restore set up to the message loop when called on
+        the message thread, and does it at once anywhere else. */
+    void loadRestoredEntryLaterIfPossible();
+
+    /** Whether pendingLoad holds a load, for a host thread to ask without
+        the message thread's lock (prepareToPlay). */
+    std::atomic<bool> loadIsPending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiOutSynth)
 };

@@ -97,6 +97,26 @@ void MultiOutSynth::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce
     midiMessages.clear();
 }
 
+namespace
+{
+    /** Whether every sample of the first numSamples of both channels is 0.
+        A sounding track has a sample other than 0 within its first few, so
+        the search mostly stops there instead of measuring the whole slice. */
+    bool isSilent (const juce::AudioBuffer<float>& audio, int numSamples) noexcept
+    {
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        {
+            const auto* samples = audio.getReadPointer (ch);
+
+            for (int i = 0; i < numSamples; ++i)
+                if (samples[i] != 0.0f)
+                    return false;
+        }
+
+        return true;
+    }
+}
+
 void MultiOutSynth::processSlice (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool firstSlice)
 {
     TriggerStage::Inputs inputs;
@@ -173,13 +193,24 @@ void MultiOutSynth::processSlice (juce::AudioBuffer<float>& buffer, int startSam
         return target;
     };
 
-    const auto mixTrack = [&] (int index, float target)
+    const auto mixTrack = [&] (int index, float target, bool throughEffects)
     {
         auto& gain = trackGains[(size_t) index];
+
+        // A dry track none of whose voices played left its buffer silent:
+        // nothing to mix, measure or clear (most tracks, most of the time).
+        if (! throughEffects && ! synths[(size_t) index].renderedAnyVoice())
+        {
+            gain = target;
+            trackSilent[(size_t) index] = true;
+            trackSounding[(size_t) index] = false;
+            return;
+        }
+
         mix.addFromWithRamp (0, 0, trackBuffer.getReadPointer (0), numSamples, gain, target);
         mix.addFromWithRamp (1, 0, trackBuffer.getReadPointer (1), numSamples, gain, target);
         gain = target;
-        trackSilent[(size_t) index] = trackBuffer.getMagnitude (0, numSamples) == 0.0f;
+        trackSilent[(size_t) index] = isSilent (trackBuffer, numSamples);
         trackSounding[(size_t) index] = ! trackSilent[(size_t) index];
         trackBuffer.clear (0, numSamples);
     };
@@ -188,11 +219,11 @@ void MultiOutSynth::processSlice (juce::AudioBuffer<float>& buffer, int startSam
     {
         const auto level = renderTrack (index);
         processEffectChain (index + 1, trackBuffer, numSamples);
-        mixTrack (index, level);
+        mixTrack (index, level, true);
     }
 
     for (const auto index : dryTrackIndices)
-        mixTrack (index, renderTrack (index));
+        mixTrack (index, renderTrack (index), false);
 
     // Under SYNC the corrector keeps running at the recorded tempo too: a
     // host's ramp through it must not switch it off and on (a gap each time).

@@ -65,6 +65,13 @@ bool Catalogue::isEntry (int entry) noexcept
 //==============================================================================
 void MultiOutSynth::kits()
 {
+    // A load now replaces a restored state's load still waiting (or is it);
+    // the groove that was playing lives until this one is loaded.
+    const auto superseded = std::exchange (pendingLoad.load, nullptr);
+    const auto grooveInUse = std::exchange (pendingLoad.grooveInUse, nullptr);
+    pendingLoad.cancelPendingUpdate();
+    loadIsPending = false;
+
     // The sounds chosen on the tracks belong to the entry they were chosen on.
     if (chosenSoundsEntry != kitNumber.load())
     {
@@ -250,7 +257,7 @@ void MultiOutSynth::renderScoredTracks (const Catalogue::GrooveScore& groove, fl
     for (size_t i = 0; i < storage.size(); ++i)
         std::swap (storage[i], renderedTracks[i]);
 
-    auto rendered = LoopSetRenderer::render (groove, std::move (storage), feelPercent / 100.0);
+    auto rendered = LoopSetRenderer::render (groove, std::move (storage), feelPercent / 100.0, loopSetSounds.get());
     renderedFeel = feelPercent;
 
     for (size_t i = 0; i < rendered.size(); ++i)
@@ -281,7 +288,8 @@ void MultiOutSynth::renderLoopSetAtFeel (float percent)
 
 void MultiOutSynth::followFeelAmount()
 {
-    if (loadedGroove == nullptr)
+    // A restored state's entry renders at its own feel amount when it loads.
+    if (loadedGroove == nullptr || hasPendingLoad())
         return;
 
     if (const auto percent = feelDebounce.poll (parameters.feel.load(), renderedFeel, juce::Time::getMillisecondCounter()))

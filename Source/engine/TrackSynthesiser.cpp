@@ -50,7 +50,17 @@ void TrackSynthesiser::renderTrack (juce::AudioBuffer<float>& outputAudio, const
 {
     // No lock: only this thread touches playingSound, and the slot is atomic.
     takeHandedOverSound();
+    voicesRendered = false;
     renderNextBlock (outputAudio, inputMidi, startSample, numSamples);
+}
+
+void TrackSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples)
+{
+    // Only a voice that plays a note writes anything (JUCE's and ours alike).
+    for (auto* voice : voices)
+        voicesRendered = voicesRendered || voice->isVoiceActive();
+
+    juce::Synthesiser::renderVoices (outputAudio, startSample, numSamples);
 }
 
 void TrackSynthesiser::noteOn (int midiChannel, int midiNoteNumber, float velocity)
@@ -370,6 +380,26 @@ void TrackVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
         // Faded out: JUCE's voice adds zeros until the recording's end.
         const auto length = take.length;
 
+        if (pitchRatio == 1.0 && sourceSamplePosition == std::floor (sourceSamplePosition))
+        {
+            // At the recorded rate the position steps by whole frames, which
+            // a double counts exactly: the count is done in one step, and the
+            // voice stops on the very sample JUCE's would.
+            const auto toEnd = (double) length - sourceSamplePosition + 1.0;
+
+            if (toEnd <= (double) numSamples)
+            {
+                sourceSamplePosition = juce::jmax (sourceSamplePosition, (double) length + 1.0);
+                stopNote (0.0f, false);
+            }
+            else
+            {
+                sourceSamplePosition += numSamples;
+            }
+
+            return;
+        }
+
         while (--numSamples >= 0)
         {
             sourceSamplePosition += pitchRatio;
@@ -419,6 +449,13 @@ void TrackVoice::renderPerSample (float* outL, float* outR, int numSamples)
     const float* const inR = data.getNumChannels() > 1 ? data.getReadPointer (1) : nullptr;
     const auto length = take.length;
 
+    if (pitchRatio == 1.0 && outR != nullptr && sourceSamplePosition == std::floor (sourceSamplePosition))
+    {
+        // A mono recording's right channel is its left, interpolated alike.
+        renderWholeFramesWithEnvelope (inL, inR != nullptr ? inR : inL, outL, outR, numSamples);
+        return;
+    }
+
     // JUCE's voice, step for step.
     while (--numSamples >= 0)
     {
@@ -452,4 +489,48 @@ void TrackVoice::renderPerSample (float* outL, float* outR, int numSamples)
             break;
         }
     }
+}
+
+void TrackVoice::renderWholeFramesWithEnvelope (const float* inL, const float* inR, float* outL, float* outR, int numSamples)
+{
+    // A release (or an attack) at the recorded rate: the position is a whole
+    // frame, so the interpolation's weights are exactly 1 and 0. The
+    // envelope still steps sample by sample, as JUCE's does, but into a
+    // small table of gains first, so that the mixing below runs without the
+    // position and the envelope in its way. Every expression is JUCE's, so
+    // the same floats come out.
+    const auto length = take.length;
+    const auto position = (int) sourceSamplePosition;
+    const auto numToPlay = juce::jmin (numSamples, length - position + 1);
+    constexpr int chunk = 64;
+    constexpr float alpha = 0.0f, invAlpha = 1.0f;
+    std::array<float, chunk> gainL, gainR;
+
+    for (int done = 0; done < numToPlay; done += chunk)
+    {
+        const auto n = juce::jmin (chunk, numToPlay - done);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto envelopeValue = adsr.getNextSample();
+            gainL[(size_t) i] = lgain * envelopeValue;
+            gainR[(size_t) i] = rgain * envelopeValue;
+        }
+
+        const auto* const l0 = inL + position + done;
+        const auto* const r0 = inR + position + done;
+        auto* const oL = outL + done;
+        auto* const oR = outR + done;
+
+        for (int i = 0; i < n; ++i)
+        {
+            oL[i] += (l0[i] * invAlpha + l0[i + 1] * alpha) * gainL[(size_t) i];
+            oR[i] += (r0[i] * invAlpha + r0[i + 1] * alpha) * gainR[(size_t) i];
+        }
+    }
+
+    sourceSamplePosition += juce::jmax (0, numToPlay);
+
+    if (sourceSamplePosition > length)
+        stopNote (0.0f, false);
 }

@@ -62,6 +62,11 @@ public:
         voices follow starts from it. */
     void setCurrentPlaybackSampleRate (double newRate) override;
 
+    /** Audio thread: whether the last renderTrack() had a voice playing at
+        any point, that is, whether it may have written anything at all.
+        When not, the buffer it rendered into is as it was. */
+    bool renderedAnyVoice() const noexcept              { return voicesRendered; }
+
     void noteOn (int midiChannel, int midiNoteNumber, float velocity) override;
     void handleSustainPedal (int midiChannel, bool isDown) override;
 
@@ -79,6 +84,9 @@ public:
     void allNotesOff (int midiChannel, bool allowTailOff) override;
 
 protected:
+    void renderVoices (juce::AudioBuffer<float>&, int startSample, int numSamples) override;
+    using juce::Synthesiser::renderVoices;
+
     juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay,
                                               int midiChannel, int midiNoteNumber) const override;
 
@@ -99,6 +107,7 @@ private:
     // Rendering thread only.
     std::array<juce::uint32, Catalogue::numDynamics> takeCounters {};
     double followedRate = 0.0;
+    bool voicesRendered = false;
 };
 
 //==============================================================================
@@ -198,6 +207,7 @@ public:
 private:
     void renderSteady (const TrackSound&, float* outL, float* outR, int numSamples);
     void renderPerSample (float* outL, float* outR, int numSamples);
+    void renderWholeFramesWithEnvelope (const float* inL, const float* inR, float* outL, float* outR, int numSamples);
 
     bool playingTrackSound = false;
     TrackSound::Take take;

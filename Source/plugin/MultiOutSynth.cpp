@@ -2,6 +2,7 @@
 
 #include "engine/MultiOutSynth.h"
 #include "editor/PluginEditor.h"
+#include "engine/LoopSetRenderer.h"
 
 #include <SoundTouch.h>
 
@@ -34,11 +35,12 @@ namespace
 }
 
 //==============================================================================
-MultiOutSynth::MultiOutSynth()
+MultiOutSynth::MultiOutSynth (int firstEntry)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       valueTreeState (*this, nullptr, "Ritmolux", PluginParameters::createAllParameters()),
       parameters (valueTreeState),
-      keyboardComponent (keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard)
+      keyboardComponent (keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard),
+      loopSetSounds (std::make_unique<LoopSetRenderer::SoundCache>())
 {
     soundTouch = std::make_unique<soundtouch::SoundTouch>();
 
@@ -70,7 +72,7 @@ MultiOutSynth::MultiOutSynth()
         keyMenu.addItem (item);
     }
 
-    kitNumber = Catalogue::loopSetEntry;
+    kitNumber = Catalogue::isEntry (firstEntry) ? firstEntry : Catalogue::userGrooveEntry;
     rebuildMenus();
 
     for (size_t i = 0; i < noteSetting.size(); ++i)
@@ -103,6 +105,7 @@ MultiOutSynth::~MultiOutSynth()
     // Kept until the last base is gone: the keyboard's and the parameter
     // tree's timers must not fire while their objects are being destroyed.
     lockIfOffMessageThread();
+    pendingLoad.cancelPendingUpdate();
     stopTimer();
     valueTreeState.removeParameterListener ("feel", &feelListener);
 }
@@ -244,6 +247,16 @@ int MultiOutSynth::computeLoopLength (int track1Bytes, double stretch, double ra
 void MultiOutSynth::prepareToPlay (double newSampleRate, int samplesPerBlock)
 {
     samplesPerBlock = juce::jmax (1, samplesPerBlock);
+
+    // A host that restores a session and starts at once (an export that
+    // renders faster than real time, above all) must hear the restored
+    // entry from its first block: a load a restore left waiting is done
+    // before the audio starts.
+    if (loadIsPending.load())
+    {
+        const ScopedAccess access;
+        finishPendingLoad();
+    }
 
     for (auto& synth : synths)
     {

@@ -191,6 +191,10 @@ void MultiOutSynth::getStateInformation (juce::MemoryBlock& destData)
     // message thread; a host may ask from a thread of its own.
     const ScopedAccess access;
 
+    // What a restore named is what plays from here on: its load completes
+    // first, so the state says exactly that.
+    finishPendingLoad();
+
     auto state = valueTreeState.copyState();
     std::unique_ptr<juce::XmlElement> xml (state.createXml());
 
@@ -276,7 +280,9 @@ void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
     // selected entry is reloaded all the same.
     if (! xml->hasTagName (valueTreeState.state.getType().toString()))
     {
-        kits();
+        pendingLoad.load = [this] { kits(); };
+        loadIsPending = true;
+        loadRestoredEntryLaterIfPossible();
         return;
     }
 
@@ -296,12 +302,13 @@ void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
 
     // The groove in use (loadedGroove may point to it) lives until the
     // restored entry has loaded.
-    std::unique_ptr<Catalogue::GrooveScore> retiredGroove;
-
     if (restored.userGroove.has_value())
     {
-        retiredGroove = std::move (userGroove);
+        std::shared_ptr<Catalogue::GrooveScore> replaced (std::move (userGroove));
         userGroove = std::make_unique<Catalogue::GrooveScore> (std::move (*restored.userGroove));
+
+        if (replaced.get() == loadedGroove)
+            pendingLoad.grooveInUse = std::move (replaced);
     }
 
     if (restored.userKit.has_value())
@@ -328,8 +335,35 @@ void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
     // that names no entry loads nothing, and the restored names and kit label
     // stay); then the saved tempo is played (checked against the entry's own
     // recorded tempo). Under SYNC the host's tempo takes over once it reports
-    // one.
-    kits();
-    applyTempoRatio (restored.stretchRatio);
+    // one. That is the costly part: it runs after the host's call, on the
+    // message thread, as a load from the menu does; the tracks play what
+    // they had until then. A later restore replaces a load still waiting.
+    pendingLoad.load = [this, ratio = restored.stretchRatio]
+    {
+        kits();
+        applyTempoRatio (ratio);
+    };
+
+    loadIsPending = true;
+    loadRestoredEntryLaterIfPossible();
     announceParametersToHost();
+}
+
+void MultiOutSynth::loadRestoredEntryLaterIfPossible()
+{
+    // On the message thread the load goes to the message loop: the host's
+    // call returns at once. A host that restores from a thread of its own
+    // (LV2 and VST3 hosts on Linux) may render right after its call, faster
+    // than real time, before the message loop gets round to the load, so
+    // there the load is done in the call, as it always was.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        pendingLoad.triggerAsyncUpdate();
+    else
+        finishPendingLoad();
+}
+
+void MultiOutSynth::finishPendingLoad()
+{
+    pendingLoad.cancelPendingUpdate();
+    pendingLoad.handleAsyncUpdate();
 }

@@ -392,6 +392,7 @@ TEST (LoopSetFeelEngine, ANewAmountRendersTheLoadedSetAgainAndTheLoopsPlayOnInTi
     engine.getStateInformation (saved);
     MultiOutSynth restored;
     restored.setStateInformation (saved.getData(), (int) saved.getSize());
+    restored.finishPendingLoad();
     EXPECT_EQ (restored.renderedFeel, 0.0f);
     EXPECT_EQ (restored.renderedTracks[3], engine.renderedTracks[3]);
 }

@@ -596,6 +596,7 @@ TEST (Tempo, ARestoredSyncFollowsTheHostWithoutAnEditor)
 
     MultiOutSynth engine;
     engine.setStateInformation (saved.getData(), (int) saved.getSize());
+    engine.finishPendingLoad();
     engine.prepareToPlay (44100.0, 512);
 
     TestPlayHead head;

@@ -148,6 +148,7 @@ TEST_F (UserGrooveFixture, ASessionCarriesTheGroovesTextAndPlaysItWithoutTheFile
     MultiOutSynth other;
     other.prepareToPlay (44100.0, 512);
     other.setStateInformation (state.getData(), (int) state.getSize());
+    other.finishPendingLoad();
 
     EXPECT_EQ (other.kitNumber.load(), Catalogue::userGrooveEntry);
     ASSERT_NE (other.getUserGroove(), nullptr);
@@ -179,6 +180,7 @@ TEST_F (UserGrooveFixture, ASessionWithAGrooveTextThatDoesNotReadKeepsWhatIsLoad
     const auto entry = other.kitNumber.load();
     const auto* loaded = other.loadedGroove;
     other.setStateInformation (broken.getData(), (int) broken.getSize());
+    other.finishPendingLoad();
 
     EXPECT_EQ (other.kitNumber.load(), entry);
     EXPECT_EQ (other.getUserGroove(), nullptr);

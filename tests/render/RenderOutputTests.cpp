@@ -187,14 +187,22 @@ TEST (WavStreamWriter, WritesTheSamplesJuceWouldWithTheLengthInTheHeaderFirst)
 {
     for (int bits : { 16, 24 })
     {
-        constexpr int frames = 7;
+        // Edge values, then a sweep over full scale and past it, and the
+        // smallest steps around silence, where rounding decides the bits.
+        std::vector<float> values { 0.0f, 0.5f, -0.5f, 1.5f, -1.5f, 0.123456f, -0.000031f, 1.0f, -1.0f,
+                                    0.99999994f, -0.99999994f, 1.0f / 65536.0f, -1.0f / 65536.0f, -0.0f };
+        juce::Random random (5);
+
+        for (int i = 0; i < 3000; ++i)
+            values.push_back ((random.nextFloat() * 2.0f - 1.0f) * (i % 3 == 0 ? 1.2f : i % 3 == 1 ? 1.0f : 1.0e-4f));
+
+        const auto frames = (int) values.size();
         juce::AudioBuffer<float> block (2, frames);
-        const float values[] = { 0.0f, 0.5f, -0.5f, 1.5f, -1.5f, 0.123456f, -0.000031f };
 
         for (int i = 0; i < frames; ++i)
         {
-            block.setSample (0, i, values[i]);
-            block.setSample (1, i, -values[i] * 0.7f);
+            block.setSample (0, i, values[(size_t) i]);
+            block.setSample (1, i, -values[(size_t) i] * 0.7f);
         }
 
         // Header first, on a stream that cannot seek back.

@@ -8,6 +8,7 @@
 #include <BinaryData.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 namespace
@@ -22,6 +23,7 @@ namespace
     void restore (MultiOutSynth& engine, const juce::MemoryBlock& block)
     {
         engine.setStateInformation (block.getData(), (int) block.getSize());
+        engine.finishPendingLoad();
     }
 
     std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
@@ -403,6 +405,95 @@ TEST_F (State, EmptyOrShortBlobsRestoreNothing)
         SCOPED_TRACE (size);
         engine.setStateInformation (valid.getData(), size);
         expectRestoredNothing (before);
+    }
+}
+
+namespace
+{
+    /** Runs the message loop until nothing of ours is waiting in it. */
+    void runMessageLoopBriefly()
+    {
+        bool done = false;
+        juce::MessageManager::callAsync ([&done] { done = true; });
+
+        for (int i = 0; i < 100 && ! done; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+}
+
+TEST_F (State, ARestoreSetsParametersAtOnceAndLoadsItsEntryAfterTheHostsCall)
+{
+    // Saved: the kit, a stepped tempo, a moved fader.
+    engine.getDkits();
+    engine.stretchRatio = 103.0 / 110.0;
+    parameter (engine, "vol2").setValueNotifyingHost (0.25f);
+    const auto saved = saveOf (engine);
+    const auto savedVolume = parameter (engine, "vol2").getValue();
+
+    engine.getDloops();
+    parameter (engine, "vol2").setValueNotifyingHost (1.0f);
+    const auto* loopSetSound = engine.sounds[0].get();
+    const auto loopSetBars = engine.loopBars.load();
+    ASSERT_GT (loopSetBars, 0);
+
+    engine.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    // What a host reads right after its call is restored...
+    EXPECT_FLOAT_EQ (parameter (engine, "vol2").getValue(), savedVolume);
+    EXPECT_NEAR (engine.parameters.vol[1].load(), parameter (engine, "vol2").convertFrom0to1 (savedVolume), 1.0e-5f);
+    EXPECT_EQ (engine.kitNumber.load(), Catalogue::kitEntry);
+
+    // ...while the decoding waits for the message thread.
+    EXPECT_TRUE (engine.hasPendingLoad());
+    EXPECT_EQ (engine.sounds[0].get(), loopSetSound);
+    EXPECT_EQ (engine.loopBars.load(), loopSetBars) << "the loop set's, until the kit loads";
+
+    runMessageLoopBriefly();
+
+    EXPECT_FALSE (engine.hasPendingLoad());
+    EXPECT_NE (engine.sounds[0].get(), loopSetSound);
+    EXPECT_EQ (engine.loopBars.load(), 0);
+    EXPECT_EQ (engine.instrumentNames[0], "Surdo");
+    EXPECT_DOUBLE_EQ (engine.stretchRatio.load(), 103.0 / 110.0);
+    EXPECT_EQ (engine.bpmLabel.getText(), "110");
+}
+
+TEST_F (State, WhatWaitsForALoadIsCompletedOnRequestAndReplacedByALaterLoad)
+{
+    engine.getDkits();
+    const auto kitState = saveOf (engine);
+    engine.getDloops();
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (MultiOutSynth&)> after;
+        int entry;
+        const char* trackOne;
+    };
+
+    const Case cases[] = {
+        { "waited for", [] (MultiOutSynth& e) { e.finishPendingLoad(); }, Catalogue::kitEntry, "Surdo" },
+        { "saved at once", [] (MultiOutSynth& e) { saveOf (e); }, Catalogue::kitEntry, "Surdo" },
+        // An entry the user picks before the restore's load ran wins: the
+        // load waiting is dropped, not run over the user's choice.
+        { "replaced by a menu load", [] (MultiOutSynth& e) { e.getDloops(); }, Catalogue::loopSetEntry, "Muz4" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        engine.getDloops();
+        engine.setStateInformation (kitState.getData(), (int) kitState.getSize());
+        ASSERT_TRUE (engine.hasPendingLoad());
+
+        c.after (engine);
+        EXPECT_FALSE (engine.hasPendingLoad());
+        EXPECT_EQ (engine.instrumentNames[0], c.trackOne);
+
+        runMessageLoopBriefly();
+        EXPECT_EQ (engine.kitNumber.load(), c.entry);
+        EXPECT_EQ (engine.instrumentNames[0], c.trackOne);
     }
 }
 
@@ -966,6 +1057,7 @@ TEST_F (State, FuzzerFindingsRestoreSafely)
         juce::MemoryBlock blob;
         ASSERT_TRUE (file.loadFileAsData (blob));
         engine.setStateInformation (blob.getData(), (int) blob.getSize());
+        engine.finishPendingLoad();
         expectEngineWorks (engine);
     }
 }
