@@ -33,7 +33,7 @@ cmake_args=()
 while [ $# -gt 0 ]; do
     case $1 in
         --check) check=1; shift ;;
-        --build-dir) release=$(realpath "$2"); shift 2 ;;
+        --build-dir) release=$(realpath "$2"); given_build=1; shift 2 ;;
         --inside-xvfb) inside_xvfb=1; shift ;;
         *) cmake_args+=("$1"); shift ;;
     esac
@@ -151,7 +151,7 @@ fi
 
 # ---- 1. the Release build -----------------------------------------------------------
 install_missing nsis
-[ "$release" = "$build/release" ] && scripts/build-windows.sh --release ${cmake_args[@]+"${cmake_args[@]}"}
+[ -n "${given_build:-}" ] || scripts/build-windows.sh --release ${cmake_args[@]+"${cmake_args[@]}"}
 find_built
 
 # ---- 2. the licences ------------------------------------------------------------------
