@@ -993,16 +993,21 @@ namespace
 
             const auto sync = savedNumber (*instance, "sync");
 
-            // A fresh note at the tempo taken: heard within the latency the
-            // plug-in reported (plus the usual margin) of where it was sent.
+            // The held note released and left to fall silent (at most three
+            // seconds), then a fresh note at the tempo taken: heard within
+            // the latency the plug-in reported (plus the usual margin) of
+            // where it was sent.
+            playFixed (*instance, host.transport, blockSize, blockSize,
+                       [] (int, int, juce::MidiBuffer& midi) { midi.addEvent (juce::MidiMessage::noteOff (1, note), 0); });
+
+            for (int silentBlocks = 0, i = 0; silentBlocks < 8 && i < (int) (3.0 * rate) / blockSize; ++i)
+                silentBlocks = playFixed (*instance, host.transport, blockSize, blockSize, {}).firstSound < 0 ? silentBlocks + 1 : 0;
+
             const auto played = playFixed (*instance, host.transport, (juce::int64) rate, blockSize,
                                            [] (int index, int, juce::MidiBuffer& midi)
                                            {
                                                if (index == 0)
-                                               {
-                                                   midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
                                                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), noteAt);
-                                               }
                                            });
             const auto latest = noteAt + juce::jmax (0, latency) + (juce::int64) (heardWithinSeconds * rate);
             const auto heard = played.firstSound >= noteAt && played.firstSound <= latest && played.peak > audiblePeak;
