@@ -246,7 +246,7 @@ if [ -n "${RITMOLUX_HOST_CHECK_INSIDE_XVFB:-}" ]; then
     module=$bundle/Contents/x86_64-win/Ritmolux.vst3
     status=0
     "$wine" "$check" "Z:$module" "Z:$work/reference.wav" 2>&1 | tr -d '\r' | tee "$work/output.txt" || status=$?
-    [ "$status" -eq 0 ] || fail "the host check failed (exit status $status): $(grep -c FAILED "$work/output.txt") checks failed"
+    [ "$status" -eq 0 ] || fail "the host check failed (exit status $status): $(grep -c "^  FAILED" "$work/output.txt") checks failed"
     # The host and the plug-in are debug builds: their assertions and leak
     # detector speak on the output without changing the exit status.
     if grep -Eq 'Leaked objects detected|JUCE Assertion failure' "$work/output.txt"; then
