@@ -22,9 +22,12 @@ set(CMAKE_RC_COMPILER ${RITMOLUX_MINGW_TRIPLET}-windres)
 # prefix on to them.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES RITMOLUX_WINDOWS_PREFIX)
 
-# No libgcc, libstdc++ or libwinpthread DLL beside the .exe.
+# No libgcc, libstdc++ or libwinpthread DLL beside the .exe, nor beside the
+# VST3 plug-in (a module library: CMake links it with the MODULE flags), which
+# a host loads from a folder of its own where no such DLL could be found.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
 # Libraries and headers come from the MinGW sysroot and our prefix only,
 # never from the build machine; programs (pkg-config, juceaide) from the

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Cross-builds Ritmolux.exe and the unit test suite for 64-bit Windows with
-# Debian's MinGW-w64, from a clean clone on Debian 12, as root:
+# Cross-builds Ritmolux.exe, the VST3 plug-in and the unit test suite for
+# 64-bit Windows with Debian's MinGW-w64, from a clean clone on Debian 12, as
+# root:
 #
-#   scripts/build-windows.sh [-DVAR=VALUE ...]     # extra options for cmake
+#   scripts/build-windows.sh [--release] [-DVAR=VALUE ...]  # extra options for cmake
 #
 # 1. installs the Debian packages it needs (MinGW-w64, Wine, ...);
 # 2. builds the libraries Windows lacks as static libraries for the target,
@@ -11,16 +12,31 @@
 #    /usr/src/googletest; zlib comes from libz-mingw-w64-dev. This happens
 #    once: later runs reuse the prefix (delete it to rebuild the libraries);
 # 3. configures build-windows with cmake/mingw-w64-x86_64.cmake and builds
-#    the Standalone program and ritmolux_tests.
+#    the Standalone program, the VST3 plug-in, ritmolux_tests and the VST3
+#    host check ritmolux_vst3_check.
 #
-# Result: build-windows/Ritmolux_artefacts/<config>/Standalone/Ritmolux.exe.
-# scripts/check-windows.sh runs it and the tests under Wine.
+# Result: build-windows/Ritmolux_artefacts/<config>/Standalone/Ritmolux.exe
+# and .../VST3/Ritmolux.vst3 (the bundle: Contents/x86_64-win/Ritmolux.vst3),
+# both self-contained: they import system DLLs only.
+# scripts/check-windows.sh runs them and the tests under Wine.
+#
+# --release builds the Release configuration of the program and the plug-in
+# alone (no tests) in build-windows/release instead, as the installer ships
+# them (scripts/package-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 build=$root/build-windows
 prefix=$build/prefix
+release=
+cmake_args=()
+for arg in "$@"; do
+    case $arg in
+        --release) release=1 ;;
+        *) cmake_args+=("$arg") ;;
+    esac
+done
 deps=$build/deps
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=${JOBS:-$(nproc)}
@@ -212,9 +228,34 @@ build_program() {
     nice -n 10 cmake --build "$build" -j"$jobs"
 }
 
+# The shipped configuration: JUCE's release build, without assertions and
+# leak detector; only what the installer takes.
+build_release() {
+    local dir=$build/release
+    mkdir -p "$dir"
+    cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DRITMOLUX_WINDOWS_PREFIX="$prefix" -DRITMOLUX_BUILD_BENCHMARKS=OFF \
+        -DRITMOLUX_BUILD_TESTS=OFF "$@" >"$dir/configure.log" ||
+        { cat "$dir/configure.log"; exit 1; }
+    nice -n 10 cmake --build "$dir" -j"$jobs" --target Ritmolux_Standalone Ritmolux_VST3
+    build=$dir
+}
+
 start=$SECONDS
 install_packages
 build_libraries
-build_program "$@"
+if [ -n "$release" ]; then
+    build_release ${cmake_args[@]+"${cmake_args[@]}"}
+else
+    build_program ${cmake_args[@]+"${cmake_args[@]}"}
+fi
 exe=$(find "$build/Ritmolux_artefacts" -name Ritmolux.exe -print -quit)
-log "Built $exe ($(stat -c %s "$exe") bytes) in $((SECONDS - start)) s"
+plugin=$(find "$build/Ritmolux_artefacts" -path '*/Ritmolux.vst3/Contents/x86_64-win/Ritmolux.vst3' -print -quit)
+[ -n "$exe" ] && [ -n "$plugin" ] || { echo "Ritmolux.exe or the VST3 bundle was not built" >&2; exit 1; }
+# Neither may need a DLL of the MinGW runtime: a host loads the plug-in from
+# Common Files\VST3, where no such DLL could be found.
+for binary in "$exe" "$plugin"; do
+    windows_imports_ok "$binary" >/dev/null || exit 1
+done
+log "Built $exe ($(stat -c %s "$exe") bytes)"
+log "Built ${plugin%/Contents/*} (module $(stat -c %s "$plugin") bytes) in $((SECONDS - start)) s"

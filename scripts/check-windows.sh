@@ -2,11 +2,22 @@
 # Checks the Windows build under Wine, headless (builds it first, see
 # scripts/build-windows.sh):
 #
-#   scripts/check-windows.sh [--screenshot FILE.png] [-DVAR=VALUE ...]
+#   scripts/check-windows.sh [--screenshot FILE.png] [--smoke-only | --host-only]
+#                            [-DVAR=VALUE ...]
 #
 # 1. The unit tests, through CTest: the toolchain file makes Wine the
 #    cross-compiling emulator, so every test runs as a Windows program.
-# 2. A smoke test of Ritmolux.exe on a virtual X display, three starts in a
+# 2. The VST3 plug-in in a Windows host on a virtual X display: the host
+#    check of tests/hosts/Vst3HostCheck.cpp, cross-built for Windows as
+#    ritmolux_vst3_check.exe (JUCE's VST3 hosting), loads the Windows bundle
+#    and plays MIDI notes (onset and level against a reference that
+#    ritmolux-render.exe renders), saves the state of one instance and
+#    restores it in another, restores states in every order, runs every
+#    rate and block size, takes random automation and a MIDI controller,
+#    follows the tempo of its play head with SYNC on (and not with SYNC
+#    off), and opens and closes the editor while audio plays. Any failed
+#    check, JUCE assertion or leak fails it.
+# 3. A smoke test of Ritmolux.exe on a virtual X display, three starts in a
 #    Wine prefix of its own:
 #    - first start without a settings file: the window titled "Ritmolux"
 #      appears, the audio device opens (Wine's WASAPI driver plays into an
@@ -17,8 +28,10 @@
 #    - third start, closed untouched: the saved blob is byte for byte the
 #      second one, so the state was restored at start.
 #    --screenshot saves the window of the first start.
-# Before both, Ritmolux.exe is checked to import no MinGW runtime DLL and to
-# carry its version resource and icons. --smoke-only skips the unit tests.
+# Before all three, Ritmolux.exe and the plug-in are checked to import no
+# MinGW runtime DLL, and Ritmolux.exe to carry its version resource and
+# icons. --smoke-only runs only the smoke test, --host-only only the host
+# check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -31,6 +44,7 @@ while [ $# -gt 0 ]; do
     case $1 in
         --screenshot) screenshot=$(realpath -m "$2"); shift 2 ;;
         --smoke-only) smoke_only=1; shift ;;
+        --host-only) host_only=1; shift ;;
         *) cmake_args+=("$1"); shift ;;
     esac
 done
@@ -204,6 +218,44 @@ EOF
     exit 0
 fi
 
+# ---- the host check proper, run inside xvfb-run (see the end) --------------------
+if [ -n "${RITMOLUX_HOST_CHECK_INSIDE_XVFB:-}" ]; then
+    work=$build/host-check
+    export WINEPREFIX=$build/wine-host WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+    wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+    render=$(find "$build" -maxdepth 1 -name ritmolux-render.exe -print -quit)
+    check=$(find "$build/tests" -name ritmolux_vst3_check.exe -print -quit)
+    bundle=$(find "$build/Ritmolux_artefacts" -type d -name Ritmolux.vst3 -path '*/VST3/*' -print -quit)
+    [ -n "$render" ] && [ -n "$check" ] && [ -n "$bundle" ] ||
+        fail "ritmolux-render.exe, ritmolux_vst3_check.exe or the VST3 bundle was not built"
+    rm -rf "$work"
+    mkdir -p "$work"
+    if [ ! -f "$WINEPREFIX/.ritmolux-ready" ]; then
+        log "Creating the Wine prefix $WINEPREFIX"
+        "$wine" wineboot --init >/dev/null 2>&1
+        wineserver -w
+        touch "$WINEPREFIX/.ritmolux-ready"
+    fi
+    trap 'wineserver -k 2>/dev/null || true' EXIT
+    # Windows programs take Windows paths: Wine shows / as drive Z:.
+    "$wine" "$render" -q -o "Z:$work/reference.wav" --hit 1 --volume 1=0.4 --seconds 1 --bits 24 ||
+        fail "ritmolux-render.exe could not render the reference"
+    [ -s "$work/reference.wav" ] || fail "ritmolux-render.exe wrote no reference"
+    # JUCE's VST3 host on Windows loads the module inside the bundle, the
+    # file its plug-in scan finds there (elsewhere it takes the bundle).
+    module=$bundle/Contents/x86_64-win/Ritmolux.vst3
+    status=0
+    "$wine" "$check" "Z:$module" "Z:$work/reference.wav" 2>&1 | tr -d '\r' | tee "$work/output.txt" || status=$?
+    [ "$status" -eq 0 ] || fail "the host check failed (exit status $status): $(grep -c "^  FAILED" "$work/output.txt") checks failed"
+    # The host and the plug-in are debug builds: their assertions and leak
+    # detector speak on the output without changing the exit status.
+    if grep -Eq 'Leaked objects detected|JUCE Assertion failure' "$work/output.txt"; then
+        fail "a JUCE assertion or leak in the host check (see $work/output.txt)"
+    fi
+    grep -qx passed "$work/output.txt" || fail "the host check did not finish"
+    exit 0
+fi
+
 # ---- build, unit tests, then the smoke test on a virtual display --------------
 scripts/build-windows.sh "${cmake_args[@]}"
 
@@ -213,11 +265,7 @@ install_missing "${packages[@]}"
 
 # ---- the .exe itself: self-contained, with its version resource -------------
 exe=$(find "$build/Ritmolux_artefacts" -name Ritmolux.exe -print -quit)
-headers=$(x86_64-w64-mingw32-objdump -p "$exe")
-imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
-if grep -Eiq '^lib|zlib|pthread|gcc|stdc' <<<"$imports"; then
-    fail "Ritmolux.exe needs MinGW runtime DLLs: $(tr '\n' ' ' <<<"$imports")"
-fi
+imports=$(windows_imports_ok "$exe") || fail "Ritmolux.exe is not self-contained"
 resources=$(wrestool -l "$exe")
 for type in version group_icon; do
     grep -q "type=$type " <<<"$resources" || fail "Ritmolux.exe has no $type resource"
@@ -226,10 +274,15 @@ texts=$(strings -n 3 -el "$exe")   # UTF-16 strings, the version resource's amon
 for text in Quendrel Ritmolux 2.1; do
     grep -qx "$text" <<<"$texts" || fail "the version resource lacks \"$text\""
 done
-log "Ritmolux.exe: $(stat -c %s "$exe") bytes, imports only $(tr '\n' ' ' <<<"$imports")"
+log "Ritmolux.exe: $(stat -c %s "$exe") bytes, imports only $imports"
+plugin=$(find "$build/Ritmolux_artefacts" -path '*/Ritmolux.vst3/Contents/x86_64-win/Ritmolux.vst3' -print -quit)
+[ -n "$plugin" ] || fail "no VST3 bundle built"
+imports=$(windows_imports_ok "$plugin") || fail "the VST3 plug-in is not self-contained"
+x86_64-w64-mingw32-objdump -p "$plugin" | grep -q '\bGetPluginFactory$' || fail "the VST3 plug-in exports no GetPluginFactory"
+log "${plugin#"$build/"}: $(stat -c %s "$plugin") bytes, imports only $imports"
 
 start=$SECONDS
-if [ -z "${smoke_only:-}" ]; then
+if [ -z "${smoke_only:-}${host_only:-}" ]; then
     log "Unit tests under Wine"
     # One Wine server for the whole run instead of one per test program,
     # warmed up so that CTest's test discovery starts quickly.
@@ -250,6 +303,15 @@ if [ -z "${smoke_only:-}" ]; then
     [ "$status" -eq 0 ] || fail "unit tests under Wine"
     log "Unit tests passed under Wine in $((SECONDS - start)) s"
 fi
+
+if [ -z "${smoke_only:-}" ]; then
+    start=$SECONDS
+    log "The VST3 plug-in in a Windows host (ritmolux_vst3_check.exe) under Wine"
+    RITMOLUX_HOST_CHECK_INSIDE_XVFB=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" ||
+        fail "host check (output in $build/host-check/output.txt)"
+    log "Host check passed in $((SECONDS - start)) s"
+fi
+[ -n "${host_only:-}" ] && exit 0
 
 start=$SECONDS
 log "Smoke test of Ritmolux.exe under Wine"

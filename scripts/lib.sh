@@ -18,3 +18,16 @@ install_missing() {
         DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -q --no-install-recommends "${missing[@]}"
     fi
 }
+
+# windows_imports_ok BINARY: fails (status 1, saying why) when a cross-built
+# Windows binary (.exe or plug-in DLL) imports a MinGW runtime DLL that a
+# Windows machine does not have; prints the DLLs it imports otherwise.
+windows_imports_ok() {
+    local imports
+    imports=$(x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p')
+    if grep -Eiq '^lib|zlib|pthread|gcc|stdc' <<<"$imports"; then
+        echo "$(basename "$1") needs MinGW runtime DLLs: $(tr '\n' ' ' <<<"$imports")" >&2
+        return 1
+    fi
+    tr '\n' ' ' <<<"$imports"
+}

@@ -5,7 +5,7 @@
 //
 //   ritmolux_vst3_check BUNDLE.vst3|BUNDLE.lv2 REFERENCE.wav [--format vst3|lv2]
 //                       [--seed N] [--no-editor]
-//                       [--only SECTION[,SECTION...]]   (states, rates, random, order, midi, editor)
+//                       [--only SECTION[,SECTION...]]   (states, rates, random, order, midi, tempo, editor)
 //
 // 1. The bundle holds exactly one plug-in, an instrument by Quendrel with no
 //    inputs and a stereo output.
@@ -38,6 +38,12 @@
 //    as it is, and owns each parameter's control port): CC 20 as a MIDI
 //    event; the host's control keeps its value while no editor is open,
 //    takes the plug-in's when the editor opens, and follows while it is open.
+// 7. The host's play head changes tempo while notes play: with SYNC off the
+//    loop set keeps its recorded tempo; with SYNC on (restored from a state,
+//    as a host reloading a session turns it on) the plug-in follows every
+//    change, and says so to the host: the tempo ratio in the state it saves,
+//    the latency of its pitch shifter, and a note that sounds within that
+//    latency of where it was sent.
 // 8. The plug-in's editor opened and closed again and again on the message
 //    thread while another thread plays blocks and the message thread moves
 //    parameters (needs an X display; --no-editor leaves this out).
@@ -49,6 +55,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdio>
+#include <limits>
 #include <thread>
 
 namespace
@@ -72,7 +79,8 @@ namespace
 
     // 140 BPM against the loop set's recorded 103: a tempo that runs the pitch
     // shifter.
-    constexpr double stretchedRatio = 103.0 / 140.0;
+    constexpr double recordedBpm = 103.0;
+    constexpr double stretchedRatio = recordedBpm / 140.0;
 
     constexpr auto lv2Uri = "urn:quendrel:ritmolux";
 
@@ -109,16 +117,18 @@ namespace
         return false;
     }
 
-    /** A host transport rolling at a fixed tempo; the caller moves it on. */
+    /** A host transport rolling at the tempo the caller sets (140 BPM unless
+        a check changes it); the caller moves it on. */
     struct RollingTransport : public juce::AudioPlayHead
     {
         std::atomic<juce::int64> time { 0 };
         std::atomic<double> rate { referenceRate };
+        std::atomic<double> bpm { 140.0 };
 
         juce::Optional<PositionInfo> getPosition() const override
         {
             PositionInfo info;
-            info.setBpm (140.0);
+            info.setBpm (bpm.load());
             info.setIsPlaying (true);
             info.setTimeInSamples (time.load());
             info.setTimeInSeconds ((double) time.load() / rate.load());
@@ -428,6 +438,64 @@ namespace
         return (float) random.nextInt (steps) / (float) (steps - 1);
     }
 
+    /** The plug-in's own state inside what the host saves. JUCE's host keeps
+        it in an XML of its own ("VST3PluginState"), Base64 in the element
+        "IComponent"; there JUCE's wrapper follows the plug-in's XML (JUCE's
+        binary XML: magic, length, text, a zero) with data of its own. */
+    struct PluginState
+    {
+        std::unique_ptr<juce::XmlElement> host;
+        std::unique_ptr<juce::XmlElement> plugin;
+        juce::MemoryBlock wrapperData;
+
+        explicit PluginState (const juce::MemoryBlock& state)
+            : host (juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
+        {
+            auto* component = host != nullptr ? host->getChildByName ("IComponent") : nullptr;
+            juce::MemoryBlock blob;
+
+            if (component == nullptr || ! blob.fromBase64Encoding (component->getAllSubText().trim()) || blob.getSize() < 8)
+                return;
+
+            plugin = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+            const auto xmlBytes = 8 + (size_t) blob.getBitRange (32, 32) + 1;
+
+            if (plugin != nullptr && xmlBytes <= blob.getSize())
+                wrapperData.append (static_cast<const char*> (blob.getData()) + xmlBytes, blob.getSize() - xmlBytes);
+        }
+
+        /** What the host saves with the plug-in's XML as it is now. */
+        juce::MemoryBlock save() const
+        {
+            juce::MemoryBlock blob, state;
+
+            if (plugin == nullptr)
+                return state;
+
+            juce::AudioProcessor::copyXmlToBinary (*plugin, blob);
+            blob.append (wrapperData.getData(), wrapperData.getSize());
+            auto changed = std::make_unique<juce::XmlElement> (*host);
+            auto* component = changed->getChildByName ("IComponent");
+            component->deleteAllTextElements();
+            component->addTextElement (blob.toBase64Encoding());
+            juce::AudioProcessor::copyXmlToBinary (*changed, state);
+            return state;
+        }
+    };
+
+    /** The state with one attribute of the plug-in's XML replaced (empty if
+        it holds none of the plug-in's XML). */
+    juce::MemoryBlock withAttribute (const juce::MemoryBlock& state, const juce::Identifier& name, const juce::var& value)
+    {
+        PluginState parsed (state);
+
+        if (parsed.plugin == nullptr)
+            return {};
+
+        parsed.plugin->setAttribute (name, value.toString());
+        return parsed.save();
+    }
+
     /** The engine's state with its tempo ratio replaced: the same
         parameters, played at another tempo. Empty when it is not one. */
     juce::MemoryBlock engineStateWithTempoRatio (const void* data, size_t size, double ratio)
@@ -444,12 +512,27 @@ namespace
         return changed;
     }
 
+    /** An attribute of the state the instance saves now, as a number; NaN
+        when it saves no such attribute. */
+    double savedNumber (juce::AudioPluginInstance& instance, const juce::Identifier& name)
+    {
+        const PluginState state (saveState (instance));
+
+        if (state.plugin == nullptr || ! state.plugin->hasAttribute (name))
+            return std::numeric_limits<double>::quiet_NaN();
+
+        return state.plugin->getDoubleAttribute (name);
+    }
+
     /** The host's state with the engine's tempo ratio replaced. A VST3 host's
-        is the engine's state; an LV2 host's is a Turtle document whose
+        wraps the engine's state (see PluginState); an LV2 host's is a Turtle document whose
         StateString property holds the engine's state in JUCE's base64, next
         to the control ports' values. */
     juce::MemoryBlock withTempoRatio (const juce::MemoryBlock& state, double ratio)
     {
+        if (PluginState (state).plugin != nullptr)
+            return withAttribute (state, "resrat", ratio);
+
         if (auto changed = engineStateWithTempoRatio (state.getData(), state.getSize(), ratio); ! changed.isEmpty())
             return changed;
 
@@ -868,10 +951,12 @@ namespace
         controller->setValueNotifyingHost (1.0f);
         const auto start = juce::Time::getMillisecondCounterHiRes();
 
+        // On Windows it is the host's message thread, whose loop runs
+        // between the blocks as a host's does.
         while (volume->getValue() < 1.0f && juce::Time::getMillisecondCounterHiRes() - start < 5000.0)
         {
             playFixed (*instance, host.transport, 256, 256, {});
-            juce::Thread::sleep (2);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
         }
 
         check (volume->getValue() == 1.0f, "CC 20 at 127 set track 1's volume to 1, and the host heard it ("
@@ -1091,6 +1176,109 @@ namespace
     }
 
     //==============================================================================
+    void checkHostTempo (Host& host)
+    {
+        std::printf ("the host's tempo through its play head, SYNC off and on\n");
+        constexpr double rate = 48000.0;
+        constexpr int blockSize = 256;
+        constexpr int note = 36;
+
+        host.transport.bpm = recordedBpm;
+        auto instance = host.instantiate (rate, blockSize);
+
+        if (instance == nullptr)
+            return;
+
+        // Each step starts from the state the instance saves, SYNC set as
+        // the step wants it; the host then plays at its tempo.
+        struct Step
+        {
+            double hostBpm;
+            bool sync;
+            double expectedRatio;   // recorded tempo / tempo played
+        };
+
+        const Step steps[] = {
+            { 140.0, false, 1.0 },                      // SYNC off: the host's tempo is not ours
+            { 140.0, true, recordedBpm / 140.0 },       // on: faster than recorded
+            { 80.0, true, recordedBpm / 80.0 },         // a change while it follows: slower
+            { 60.0, true, recordedBpm / 60.0 },         // the slowest step away
+            { recordedBpm, true, 1.0 },                 // back to the recording: no shifter
+        };
+
+        for (const auto& step : steps)
+        {
+            const auto what = juce::String (step.hostBpm, 0) + " BPM, SYNC " + (step.sync ? "on" : "off");
+            restoreState (*instance, withAttribute (saveState (*instance), "sync", step.sync ? 1 : 0));
+            host.transport.bpm = step.hostBpm;
+
+            // Blocks with a held note, and the message loop between them as a
+            // host's message thread runs: the plug-in takes a host tempo on
+            // its message thread. At least half a second of both, so that
+            // SYNC off has had the time to follow wrongly; at most ten.
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            double ratio = 0.0;
+            int latency = -1;
+            bool finite = true;
+            // A stretched tempo runs the pitch shifter, whose latency the
+            // host must hear of to line the plug-in up with its other tracks.
+            auto settled = [&]
+            {
+                return std::abs (ratio - step.expectedRatio) < 1.0e-6 && (step.expectedRatio == 1.0 || latency > 0);
+            };
+
+            for (int round = 0;; ++round)
+            {
+                const auto played = playFixed (*instance, host.transport, blockSize * 8, blockSize,
+                                               [round] (int index, int, juce::MidiBuffer& midi)
+                                               {
+                                                   if (round == 0 && index == 0)
+                                                       midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+                                               });
+                finite = finite && played.finite && ! played.threw;
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+                ratio = savedNumber (*instance, "resrat");
+                latency = instance->getLatencySamples();
+                const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+
+                if ((elapsed >= 500.0 && settled()) || elapsed >= 10000.0)
+                    break;
+            }
+
+            const auto sync = savedNumber (*instance, "sync");
+
+            // The held note released and left to fall silent (at most three
+            // seconds), then a fresh note at the tempo taken: heard within
+            // the latency the plug-in reported (plus the usual margin) of
+            // where it was sent.
+            playFixed (*instance, host.transport, blockSize, blockSize,
+                       [] (int, int, juce::MidiBuffer& midi) { midi.addEvent (juce::MidiMessage::noteOff (1, note), 0); });
+
+            for (int silentBlocks = 0, i = 0; silentBlocks < 8 && i < (int) (3.0 * rate) / blockSize; ++i)
+                silentBlocks = playFixed (*instance, host.transport, blockSize, blockSize, {}).firstSound < 0 ? silentBlocks + 1 : 0;
+
+            const auto played = playFixed (*instance, host.transport, (juce::int64) rate, blockSize,
+                                           [] (int index, int, juce::MidiBuffer& midi)
+                                           {
+                                               if (index == 0)
+                                                   midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), noteAt);
+                                           });
+            const auto latest = noteAt + juce::jmax (0, latency) + (juce::int64) (heardWithinSeconds * rate);
+            const auto heard = played.firstSound >= noteAt && played.firstSound <= latest && played.peak > audiblePeak;
+
+            check (settled() && sync == (step.sync ? 1.0 : 0.0) && heard && finite && played.finite && ! played.threw,
+                   what + ": saves ratio " + juce::String (ratio, 4) + " (expected " + juce::String (step.expectedRatio, 4)
+                       + ") and SYNC " + juce::String (sync) + ", reports latency " + juce::String (latency)
+                       + " samples, a note sent at " + juce::String (noteAt) + " sounds from "
+                       + juce::String (played.firstSound) + " (by " + juce::String (latest) + "), peak "
+                       + juce::String (played.peak, 3) + (finite && played.finite ? "" : ", NOT FINITE"));
+        }
+
+        instance->releaseResources();
+        host.transport.bpm = 140.0;
+    }
+
+    //==============================================================================
     /** Plays blocks with random notes on a thread of its own, as a host's
         audio thread does, until stopped. */
     class AudioThread : public juce::Thread
@@ -1231,6 +1419,9 @@ namespace
         if (wanted ("midi") && host.lv2 && withEditor)
             timed ("MIDI controller", [&] { checkMidiControllerThroughEditor (host); });
 
+        if (wanted ("tempo"))
+            timed ("host tempo", [&] { checkHostTempo (host); });
+
         if (! wanted ("editor"))
             return failures == 0 ? 0 : 1;
 
@@ -1299,7 +1490,7 @@ private:
         if (args.size() != 2 || (format != "vst3" && format != "lv2"))
         {
             std::fprintf (stderr, "usage: ritmolux_vst3_check BUNDLE.vst3|BUNDLE.lv2 REFERENCE.wav [--format vst3|lv2]\n"
-                                  "       [--seed N] [--no-editor] [--only states,rates,random,order,midi,editor]\n");
+                                  "       [--seed N] [--no-editor] [--only states,rates,random,order,midi,tempo,editor]\n");
             return 2;
         }
 
