@@ -150,6 +150,9 @@ void MultiOutSynth::followHostTempo()
 void MultiOutSynth::showTempoTakenByAudioThread()
 {
     bpmLabel.setText (juce::String (playingBpm.load()), juce::dontSendNotification);
+
+    // A name that ends in its recorded tempo carries the one playing.
+    showEntryName();
 }
 
 void MultiOutSynth::takeHostTempoInThisBlock() noexcept

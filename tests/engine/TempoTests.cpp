@@ -570,6 +570,8 @@ TEST (Tempo, SyncFollowsTheHostTempoAsItChanges)
         const auto expected = bpm == 90.0004 ? 90.0 : bpm;   // rounding noise is no change
         EXPECT_DOUBLE_EQ (engine.stretchRatio.load(), 103.0 / expected) << bpm;
         EXPECT_EQ (engine.bpmLabel.getText(), juce::String (expected)) << bpm;
+        EXPECT_TRUE (engine.kitNameLabel.getText().endsWith (" " + juce::String (std::lround (expected))))
+            << engine.kitNameLabel.getText() << " at " << bpm;
         processOneBlock (engine);
         EXPECT_EQ (engine.pitchCorrector.getRatioInUse(), 103.0 / expected) << bpm;
     }
