@@ -177,7 +177,7 @@ void PitchCorrector::prepare (double sampleRate, int maxBlockSize)
     // The resampler reads up to `highestRatio` frames of SoundTouch's output
     // for each frame it writes.
     maxStretchedFrames = (int) std::ceil (maxFrames * highestRatio) + 2 * Resampler::halfTaps + 8;
-    frames.resize (2 * juce::jmax (maxFrames, maxStretchedFrames));
+    frames.resize (2 * maxStretchedFrames);
     resampler.prepare (maxStretchedFrames);
 
     if (shifter == nullptr)
@@ -223,7 +223,7 @@ void PitchCorrector::prepare (double sampleRate, int maxBlockSize)
             // A passage's silence and a few blocks pushed in before anything
             // is taken out, as at the start of a passage, then a steady run.
             target.setTempo (tempo);
-            std::vector<float> silence (2 * (size_t) juce::jmax (maxFrames, maxStretchedFrames), 0.0f);
+            std::vector<float> silence (2 * (size_t) maxStretchedFrames, 0.0f);
 
             for (int pushed = 0; pushed < latency + 8 * maxFrames; pushed += maxFrames)
                 target.putSamples (silence.data(), (unsigned int) maxFrames);

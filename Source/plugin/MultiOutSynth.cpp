@@ -330,8 +330,11 @@ void MultiOutSynth::releaseResources()
 
 void MultiOutSynth::announceParametersToHost()
 {
-    // Other wrappers ask for values themselves; telling a VST3 host of a
-    // change nobody made would look like an edit to it.
+    // LV2 only: the host's ports own the values, but an open editor writes
+    // the plug-in's own changes to them, and learns of these through the
+    // parameters' listeners (the patch:Set messages JUCE's wrapper makes of
+    // them are dropped). Other wrappers ask for values themselves; telling a
+    // VST3 host of a change nobody made would look like an edit to it.
     if (wrapperType != wrapperType_LV2)
         return;
 

@@ -229,7 +229,7 @@ TEST (Engine, PrepareToPlaySizesTheScratchBuffersAndFlushesTheShifter)
     engine.prepareToPlay (44100.0, 256);
     EXPECT_EQ (engine.trackBuffer.getNumChannels(), 2);
     EXPECT_EQ (engine.trackBuffer.getNumSamples(), 256);
-    EXPECT_GE (engine.stretchBuffer.size(), (int) (2 * 256 / PitchCorrector::lowestRatio)) << "a block slowed down the most, both channels";
+    EXPECT_GE (engine.stretchBuffer.size(), (int) (2 * 256 * PitchCorrector::highestRatio)) << "what a block at the slowest ratio reads, both channels";
     EXPECT_EQ (engine.loopLength.load(), 205535);
 
     std::vector<float> frames (2 * 1000, 0.25f);
@@ -238,7 +238,7 @@ TEST (Engine, PrepareToPlaySizesTheScratchBuffersAndFlushesTheShifter)
     engine.prepareToPlay (48000.0, 1024);
     EXPECT_EQ (engine.trackBuffer.getNumChannels(), 2);
     EXPECT_EQ (engine.trackBuffer.getNumSamples(), 1024);
-    EXPECT_GE (engine.stretchBuffer.size(), (int) (2 * 1024 / PitchCorrector::lowestRatio));
+    EXPECT_GE (engine.stretchBuffer.size(), (int) (2 * 1024 * PitchCorrector::highestRatio));
     EXPECT_EQ (engine.soundTouch->numUnprocessedSamples(), 0u) << "input still waiting inside the shifter";
     EXPECT_DOUBLE_EQ (engine.sampleRate.load(), 48000.0);
     EXPECT_DOUBLE_EQ (engine.sampleRateRatio.load(), 48000.0 / 44100.0);
